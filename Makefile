@@ -1,0 +1,48 @@
+# Thin wrapper over CMake: `make`, `make run`, `make test`, `make install`, `make bench`, `make lint`.
+PREFIX ?= /usr/local
+DESTDIR ?=
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+BUILD_PACKAGES := cmake make g++ pkg-config
+TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libgmock-dev libvterm-dev
+BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev
+LINT_PACKAGES := clang-tidy clang-format
+
+.PHONY: all release run test bench lint install clean
+
+all: release
+
+release:
+	@scripts/ensure-packages $(BUILD_PACKAGES)
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DRIDIZUDI_TESTS=OFF
+	cmake --build build/release -j $(JOBS)
+
+# Runs in build/demo on a copy of the sample data file, copied only once so that runs walk on.
+run: release
+	@mkdir -p build/demo
+	@[ -f build/demo/RIDIZUDI.TXT ] || cp examples/RIDIZUDI.TXT build/demo/
+	cd build/demo && ../release/ridizudi
+
+test:
+	@scripts/ensure-packages $(TEST_PACKAGES)
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DRIDIZUDI_SANITIZE=ON -DRIDIZUDI_TESTS=ON
+	cmake --build build/asan -j $(JOBS)
+	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+
+bench:
+	@scripts/ensure-packages $(BENCH_PACKAGES)
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DRIDIZUDI_TESTS=OFF -DRIDIZUDI_BENCH=ON
+	cmake --build build/bench -j $(JOBS)
+	bench/run build/bench
+
+lint:
+	@scripts/ensure-packages $(LINT_PACKAGES) $(TEST_PACKAGES)
+	cmake -S . -B build/lint -DCMAKE_BUILD_TYPE=Debug -DRIDIZUDI_TESTS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+	clang-tidy -p build/lint --quiet $$(git ls-files 'src/*.cpp')
+
+install: release
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+clean:
+	rm -rf build

@@ -1,0 +1,39 @@
+// Numbered sequential DOS text files: read line by line or number by number, written in whole
+// 128-byte records that end with the byte 0x1A.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/values.h"
+
+namespace ridizudi {
+
+enum class FileMode { Input, Output };
+
+struct SeqFile;  // one open file; defined in seqfile.cpp
+
+// The open files, in the order they were opened. Names resolve inside `directory`.
+struct FileTable {
+  explicit FileTable(std::string directory);
+  ~FileTable();  // releases what is still open without writing anything more
+  FileTable(const FileTable&) = delete;
+  FileTable& operator=(const FileTable&) = delete;
+
+  std::string directory;
+  std::vector<std::unique_ptr<SeqFile>> open;
+};
+
+// Every operation raises a RunError (errortrap.h) with the file layer's codes on failure.
+void openFile(FileTable& files, int number, std::string_view name, FileMode mode);
+bool atEnd(FileTable& files, int number);
+std::string readLine(FileTable& files, int number);
+Single readNumber(FileTable& files, int number);
+void writeNumberLine(FileTable& files, int number, Single value);
+void closeFile(FileTable& files, int number);
+void closeAll(FileTable& files);
+void deleteFile(FileTable& files, std::string_view name);
+
+}  // namespace ridizudi

@@ -1,0 +1,50 @@
+#include "support/fake_console.h"
+
+#include <cmath>
+
+namespace ridizudi::testing {
+
+std::optional<KeyPress> FakeKeyboard::takeKey() {
+  if (keys.empty()) return std::nullopt;
+  KeyPress key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+bool FakeKeyboard::takeBreak() {
+  bool was = breakPending;
+  breakPending = false;
+  return was;
+}
+
+void FakeKeyboard::type(std::string_view characters) {
+  for (char c : characters) keys.push_back({static_cast<std::uint8_t>(c), 0});
+}
+
+LocalTime FakeClock::now() {
+  ++nowCalls;
+  long total = ((start.hour * 60L + start.minute) * 60L + start.second) * 100L + start.hundredths +
+               std::lround(std::floor(elapsed * 100.0 + 1e-6));
+  LocalTime t = start;
+  t.day += static_cast<int>(total / 8640000L);  // the fake never crosses a month end
+  total %= 8640000L;
+  t.hundredths = static_cast<int>(total % 100);
+  t.second = static_cast<int>(total / 100 % 60);
+  t.minute = static_cast<int>(total / 6000 % 60);
+  t.hour = static_cast<int>(total / 360000);
+  return t;
+}
+
+void FakeClock::sleepSeconds(double seconds) {
+  if (seconds > 0) elapsed += seconds;
+  if (onSleep) onSleep(elapsed);
+}
+
+void FakeSpeaker::startTone(int hertz, double seconds) {
+  tones.push_back({hertz, seconds, clock_.monotonicSeconds()});
+}
+
+FakeConsole::FakeConsole()
+    : console(keyboard, clock, speaker, [this](const TextScreen&) { ++presents; }) {}
+
+}  // namespace ridizudi::testing

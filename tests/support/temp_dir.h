@@ -1,0 +1,23 @@
+// A fresh directory per test, removed with everything in it afterwards.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ridizudi::testing {
+
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  std::string pathOf(std::string_view name) const;
+  void write(std::string_view name, std::string_view bytes) const;
+  std::string read(std::string_view name) const;  // every byte of the file
+  bool exists(std::string_view name) const;
+
+  std::string path;
+};
+
+}  // namespace ridizudi::testing
