@@ -1,0 +1,1 @@
+#include "support/pty_run.h"

@@ -1,0 +1,1 @@
+#include "support/vterm_screen.h"
