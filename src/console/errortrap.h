@@ -17,19 +17,30 @@ struct FileTable;
 // The catalogue text of a code; "Unprintable error" for a code not in it.
 std::string_view errorMessage(int code);
 
+// How a run uses the trap: the program sets a handler before the steps it guards and enters each
+// step's location as the step begins. A primitive that fails throws RunError (runerror.h); the
+// program catches it where the handler was made active and asks takeFailure who takes it:
+//   ByHandler     the handler's work runs, and ends with resumeAt (or a jump to the end step);
+//   Fatal         writeFatal(console.screen, error, trap); then, when trap.location is set, the
+//                 end sequence; without one the run stops at once with stopAtOnce;
+//   Unreportable  writeUnreportable, and the run stops.
+// The exit status is 0 in every case.
+
 // Handlers are the program's own; the trap only knows whether one is set.
 using HandlerId = int;
 constexpr HandlerId kNoHandler = 0;
 
 struct ErrorTrap {
   HandlerId handler = kNoHandler;
-  bool inHandler = false;
-  int lastCode = 0;
+  bool inHandler = false;  // a failure has been taken and its handler has not resumed yet
+  int lastCode = 0;        // the last failure a handler took; kept for the rest of the run
   std::uint16_t lastLocation = 0;
   std::optional<std::uint16_t> location;  // the step now running; none before the first step
 };
 
+// Makes `location` the current one; nothing else changes.
 void enterStep(ErrorTrap& trap, std::uint16_t location);
+// Replaces the active handler, also while one is in progress; the last failure stays.
 void setHandler(ErrorTrap& trap, HandlerId handler);
 
 enum class Taken {
@@ -37,20 +48,28 @@ enum class Taken {
   Fatal,         // no handler may take it: write the fatal message, then the end sequence
   Unreportable,  // no location entered yet: writeUnreportable, and stop
 };
-// Stamps the current location on the failure and decides who takes it.
+// Stamps the current location on the failure (0 when there is none) and decides who takes it:
+// Fatal while a handler is in progress or none is set, else Unreportable before the first step,
+// else ByHandler, which records it as the last failure and puts the trap in its handler.
 Taken takeFailure(ErrorTrap& trap, RunError& error);
 
 // Ends the handler in progress; raises 20 when no handler is in progress.
 void resumeAt(ErrorTrap& trap);
 
 int lastCode(const ErrorTrap& trap);
+// The last failure's location as an exact whole number 0 to 65535, never negative.
 Single lastLocation(const ErrorTrap& trap);
 
-// The fatal message: a new line, the catalogue text, " in line ", the location, a new line;
-// through putChar, with no fit test.
+// The fatal message: a new line, the catalogue text, " in line ", the location in plain digits, a
+// new line; through putChar, so with no fit test and in the current colours.
 void writeFatal(TextScreen& screen, const RunError& error);
-// "Internal Error - No Line Number" and a new line, the tone cut off, the cursor shown.
+// The same with the location the trap holds; when it holds none, "Internal Error - No Line
+// Number" stands in place of the number and the caller stops with stopAtOnce, no end sequence.
+void writeFatal(TextScreen& screen, const RunError& error, const ErrorTrap& trap);
+// "Internal Error - No Line Number" and a new line, then stopAtOnce.
 void writeUnreportable(Console& console);
+// The stop of a run that never reached its first step: the tone cut off, the cursor shown.
+void stopAtOnce(Console& console);
 
 // The end sequence: the console's final line end, then every open file closed, most recent first.
 // A close that fails raises; that file counts as closed, so calling again completes the rest.
