@@ -1,1 +1,487 @@
 #include "console/seqfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "console/runerror.h"
+
+namespace ridizudi {
+
+namespace {
+
+constexpr int kFirstFileNumber = 1;
+constexpr int kLastFileNumber = 127;
+constexpr std::size_t kRecordSize = 128;
+// Reads fetch this many bytes at a time; a multiple of the record size, so records never straddle.
+constexpr std::size_t kChunkSize = 64 * 1024;
+static_assert(kChunkSize % kRecordSize == 0);
+constexpr std::size_t kMaxItemLength = 255;
+
+constexpr unsigned char kEndMark = 0x1A;
+constexpr unsigned char kCR = 0x0D;
+constexpr unsigned char kLF = 0x0A;
+constexpr unsigned char kNul = 0x00;
+constexpr unsigned char kBlank = 0x20;
+constexpr unsigned char kComma = 0x2C;
+constexpr int kEnd = -1;  // what taking a byte gives once the data has ended
+
+constexpr int kTempNameAttempts = 100;
+
+// Bytes that the item reader appends without a rule of their own, so a run of them goes in whole.
+using ByteSet = std::array<bool, 256>;
+constexpr ByteSet plainBytes(bool forNumber) {
+  ByteSet plain{};
+  for (auto& b : plain) b = true;
+  for (unsigned char special : {kCR, kLF, kNul, kEndMark}) plain[special] = false;
+  if (forNumber) plain[kBlank] = plain[kComma] = false;
+  return plain;
+}
+constexpr ByteSet kPlainInLine = plainBytes(false);
+constexpr ByteSet kPlainInNumber = plainBytes(true);
+
+// A file on disk, as the system tells files apart.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+FileId idOf(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// A name in a directory, told apart by the directory's identity, not by how the path is spelt.
+struct EntryName {
+  FileId directory;
+  std::string leaf;
+  friend bool operator==(const EntryName&, const EntryName&) = default;
+};
+
+std::string parentOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string leafOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// None when the directory the name lies in does not exist.
+std::optional<EntryName> entryNameOf(const std::string& path) {
+  struct stat st {};
+  if (stat(parentOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return EntryName{idOf(st), leafOf(path)};
+}
+
+}  // namespace
+
+// One open file. Input is read through a chunk of whole records: the chunk holds the file's bytes
+// and, after the last one, the NUL padding of the last record, so `pos` and `limit` stand for the
+// record index and the unread count of the record view, and a push-back is a step back in it.
+struct SeqFile {
+  int number = 0;
+  FileMode mode = FileMode::Input;
+  int fd = -1;
+  std::string path;  // the name as resolved in the table's directory
+
+  // Input
+  FileId file;                   // the file that was opened, for the same-file checks
+  std::vector<char> chunk;       // records read so far and not yet passed
+  std::size_t pos = 0;           // next byte to take
+  std::size_t limit = 0;         // end of the records in `chunk`
+  std::uint64_t nextOffset = 0;  // where the next chunk starts in the file
+  bool ended = false;            // no more data, or the end mark was taken; never cleared
+
+  // Output
+  EntryName name;        // the real name, which holds the old file until the close
+  std::string tempPath;  // the new file, renamed over the real name at the close; empty after
+  std::array<char, kRecordSize> buffer{};
+  std::size_t fill = 0;
+
+  SeqFile() = default;
+  SeqFile(const SeqFile&) = delete;
+  SeqFile& operator=(const SeqFile&) = delete;
+  // Releases without writing: a new file that was never renamed into place is removed.
+  ~SeqFile() {
+    if (fd >= 0) ::close(fd);
+    if (!tempPath.empty()) ::unlink(tempPath.c_str());
+  }
+};
+
+FileTable::FileTable(std::string directory) : directory(std::move(directory)) {}
+FileTable::~FileTable() = default;
+
+// ENXIO, ENODEV, ENOMEDIUM and EAGAIN say the device is absent or not answering now rather than
+// broken, so they count as "not ready"; a file-size limit counts as no room.
+int storageErrorCode(int osError) {
+  switch (osError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return code::kDiskFull;
+    case EROFS:
+      return code::kDiskWriteProtect;
+    case ENXIO:
+    case ENODEV:
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+    case EAGAIN:
+      return code::kDiskNotReady;
+    default:
+      return code::kDiskMediaError;
+  }
+}
+
+namespace {
+
+[[noreturn]] void raiseStorageError() {
+  raiseError(storageErrorCode(errno));
+}
+
+std::string resolve(const FileTable& files, std::string_view name) {
+  if (files.directory.empty()) return std::string(name);
+  return files.directory + "/" + std::string(name);
+}
+
+SeqFile* findFile(FileTable& files, int number) {
+  for (auto& entry : files.open) {
+    if (entry->number == number) return entry.get();
+  }
+  return nullptr;
+}
+
+// Removes the entry, which releases it without writing.
+void dropFile(FileTable& files, int number) {
+  std::erase_if(files.open, [number](const auto& entry) { return entry->number == number; });
+}
+
+// Reading
+
+// Fetches the next chunk of records; false when the file has no more bytes.
+bool loadChunk(SeqFile& f) {
+  std::size_t got = 0;
+  while (got < kChunkSize) {
+    ssize_t n =
+        pread(f.fd, f.chunk.data() + got, kChunkSize - got, static_cast<off_t>(f.nextOffset + got));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      raiseStorageError();  // nothing is passed, so the next take reads the same chunk again
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got == 0) return false;
+  std::size_t padded = (got + kRecordSize - 1) / kRecordSize * kRecordSize;
+  std::memset(f.chunk.data() + got, 0, padded - got);
+  f.nextOffset += got;
+  f.pos = 0;
+  f.limit = padded;
+  return true;
+}
+
+// The one step all reading goes through: a byte, or kEnd.
+int takeByte(SeqFile& f) {
+  if (f.ended) return kEnd;
+  if (f.pos == f.limit && !loadChunk(f)) {
+    f.ended = true;
+    return kEnd;
+  }
+  auto c = static_cast<unsigned char>(f.chunk[f.pos++]);
+  if (c == kEndMark) {
+    f.ended = true;
+    return kEnd;
+  }
+  return c;
+}
+
+// Only ever the byte just taken, so it is still in the chunk.
+void pushBack(SeqFile& f) {
+  --f.pos;
+}
+
+// Takes the byte after a CR: an LF belongs to the line end, anything else is left for later.
+void takeLineFeedAfterCR(SeqFile& f) {
+  int c = takeByte(f);
+  if (c != kLF && c != kEnd) pushBack(f);
+}
+
+// Moves the plain bytes that follow into `text`, as many as fit, without taking them one by one.
+void appendPlainRun(SeqFile& f, std::string& text, const ByteSet& plain) {
+  const char* begin = f.chunk.data() + f.pos;
+  const char* end = begin + std::min(f.limit - f.pos, kMaxItemLength - text.size());
+  const char* p = begin;
+  while (p < end && plain[static_cast<unsigned char>(*p)]) ++p;
+  text.append(begin, p);
+  f.pos += static_cast<std::size_t>(p - begin);
+}
+
+SeqFile& inputFile(FileTable& files, int number) {
+  SeqFile* f = findFile(files, number);
+  if (f == nullptr) raiseError(code::kBadFileNumber);
+  if (f->mode != FileMode::Input) raiseError(code::kInputPastEnd);
+  return *f;
+}
+
+// The item reader shared by readLine and readNumber; an item ends at its 255th character at once.
+std::string readItem(SeqFile& f, bool forNumber) {
+  const ByteSet& plain = forNumber ? kPlainInNumber : kPlainInLine;
+  std::string text;
+  auto appendIsFull = [&text](int c) {
+    text.push_back(static_cast<char>(c));
+    return text.size() == kMaxItemLength;
+  };
+
+  int c = takeByte(f);
+  if (forNumber) {
+    while (c == kBlank) c = takeByte(f);
+  }
+  if (c == kEnd) raiseError(code::kInputPastEnd);
+
+  for (;;) {
+    if (c == kEnd) return text;
+    if (c == kCR) {
+      takeLineFeedAfterCR(f);
+      return text;
+    }
+    if (c == kLF) {
+      // An LF on its own stays in the text; so does a CR right after LFs, except in a number.
+      while (c == kLF) {
+        if (appendIsFull(c)) return text;
+        c = takeByte(f);
+      }
+      if (c == kCR) {
+        if (!forNumber && appendIsFull(c)) return text;
+        c = takeByte(f);
+      }
+      continue;
+    }
+    if (c == kNul) {
+      c = takeByte(f);
+      continue;
+    }
+    if (forNumber && c == kComma) return text;
+    if (forNumber && c == kBlank) {
+      do c = takeByte(f);
+      while (c == kBlank);
+      if (c == kCR) {
+        takeLineFeedAfterCR(f);
+      } else if (c != kComma && c != kEnd) {
+        pushBack(f);
+      }
+      return text;
+    }
+    if (appendIsFull(c)) return text;
+    appendPlainRun(f, text, plain);
+    if (text.size() == kMaxItemLength) return text;
+    c = takeByte(f);
+  }
+}
+
+// Writing
+
+void writeAll(int fd, const char* bytes, std::size_t count) {
+  while (count > 0) {
+    ssize_t n = ::write(fd, bytes, count);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      raiseStorageError();
+    }
+    if (n == 0) raiseError(code::kDiskFull);
+    bytes += n;
+    count -= static_cast<std::size_t>(n);
+  }
+}
+
+void storeRecord(SeqFile& f) {
+  writeAll(f.fd, f.buffer.data(), f.buffer.size());
+}
+
+// The buffer is not cleared after a record is stored.
+void writeByte(SeqFile& f, char byte) {
+  if (f.fill == kRecordSize) {
+    storeRecord(f);
+    f.fill = 0;
+  }
+  f.buffer[f.fill++] = byte;
+}
+
+void syncDirectory(const std::string& directory) {
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // a directory that cannot be opened cannot be synced either
+  int result = ::fsync(fd);
+  int error = errno;
+  ::close(fd);
+  // Some file systems cannot sync a directory at all; that is no fault of the data.
+  if (result != 0 && error != EINVAL && error != ENOTSUP) raiseError(storageErrorCode(error));
+}
+
+// The end mark and the last record, then the new file takes the real name. A failure leaves the
+// old file whole; the caller's release then removes the new one.
+void finishOutput(SeqFile& f) {
+  writeByte(f, static_cast<char>(kEndMark));
+  storeRecord(f);
+  if (::fsync(f.fd) != 0) raiseStorageError();
+  int fd = std::exchange(f.fd, -1);
+  if (::close(fd) != 0 && errno != EINTR) raiseStorageError();
+  if (std::rename(f.tempPath.c_str(), f.path.c_str()) != 0) raiseStorageError();
+  f.tempPath.clear();
+  syncDirectory(parentOf(f.path));
+}
+
+// Opening
+
+std::unique_ptr<SeqFile> openForReading(std::string path) {
+  auto f = std::make_unique<SeqFile>();
+  f->mode = FileMode::Input;
+  f->path = std::move(path);
+  f->fd = ::open(f->path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (f->fd < 0) raiseError(code::kFileNotFound);
+  struct stat st {};
+  if (fstat(f->fd, &st) != 0 || S_ISDIR(st.st_mode)) raiseError(code::kFileNotFound);
+  f->file = idOf(st);
+  f->chunk.resize(kChunkSize);
+  return f;
+}
+
+// Creates the new file beside the real name, under a name no one else holds.
+int createTempFile(const std::string& path, std::string& tempPath) {
+  static unsigned counter = 0;
+  std::string stem = parentOf(path) + "/." + leafOf(path) + "." + std::to_string(getpid()) + ".";
+  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
+    tempPath = stem + std::to_string(counter++) + ".new";
+    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno == EEXIST) continue;
+    if (errno == EROFS) raiseError(code::kDiskWriteProtect);
+    if (errno == EIO) raiseError(code::kDiskMediaError);
+    break;
+  }
+  tempPath.clear();
+  raiseError(code::kTooManyFiles);
+}
+
+// The data goes to a new file that replaces the old one only when it is complete, so a crash or a
+// full disk never leaves a half-written pointer file; the old file stays until then.
+std::unique_ptr<SeqFile> openForWriting(FileTable& files, std::string path) {
+  auto name = entryNameOf(path);
+  if (!name) raiseError(code::kTooManyFiles);
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) raiseError(code::kTooManyFiles);
+    for (const auto& entry : files.open) {
+      if (entry->mode == FileMode::Input && entry->file == idOf(st)) {
+        raiseError(code::kFileAlreadyOpen);
+      }
+    }
+  }
+  for (const auto& entry : files.open) {
+    if (entry->mode == FileMode::Output && entry->name == *name) {
+      raiseError(code::kFileAlreadyOpen);
+    }
+  }
+  auto f = std::make_unique<SeqFile>();
+  f->mode = FileMode::Output;
+  f->path = std::move(path);
+  f->name = std::move(*name);
+  f->fd = createTempFile(f->path, f->tempPath);
+  return f;
+}
+
+}  // namespace
+
+void openFile(FileTable& files, int number, std::string_view name, FileMode mode) {
+  if (number < kFirstFileNumber || number > kLastFileNumber) raiseError(code::kBadFileNumber);
+  if (findFile(files, number) != nullptr) raiseError(code::kFileAlreadyOpen);
+  std::string path = resolve(files, name);
+  auto f = mode == FileMode::Output ? openForWriting(files, std::move(path))
+                                    : openForReading(std::move(path));
+  f->number = number;
+  files.open.push_back(std::move(f));
+}
+
+bool atEnd(FileTable& files, int number) {
+  SeqFile* f = findFile(files, number);
+  if (f == nullptr) raiseError(code::kBadFileNumber);
+  if (f->mode != FileMode::Input) raiseError(code::kBadFileMode);
+  if (f->ended) return true;
+  if (f->pos == f->limit && !loadChunk(*f)) {
+    f->ended = true;
+    return true;
+  }
+  // Only the end mark counts; a NUL of the padding is data still to come.
+  return static_cast<unsigned char>(f->chunk[f->pos]) == kEndMark;
+}
+
+std::string readLine(FileTable& files, int number) {
+  return readItem(inputFile(files, number), false);
+}
+
+Single readNumber(FileTable& files, int number) {
+  return parseNumber(readItem(inputFile(files, number), true));
+}
+
+void writeNumberLine(FileTable& files, int number, Single value) {
+  SeqFile* f = findFile(files, number);
+  if (f == nullptr) raiseError(code::kBadFileNumber);
+  if (f->mode != FileMode::Output) raiseError(code::kBadFileMode);
+  std::string bytes = formatNumber(value) + " \r\n";
+  try {
+    for (char byte : bytes) writeByte(*f, byte);
+  } catch (const RunError&) {
+    dropFile(files, number);  // a record that cannot be stored releases the file at once
+    throw;
+  }
+}
+
+void closeFile(FileTable& files, int number) {
+  auto it = std::find_if(files.open.begin(), files.open.end(),
+                         [number](const auto& entry) { return entry->number == number; });
+  if (it == files.open.end()) return;
+  // Out of the table first: the number is free even when the last record cannot be stored.
+  std::unique_ptr<SeqFile> f = std::move(*it);
+  files.open.erase(it);
+  if (f->mode == FileMode::Output) finishOutput(*f);
+}
+
+// A close that fails raises with the files opened before it still open, for a later call.
+void closeAll(FileTable& files) {
+  while (!files.open.empty()) closeFile(files, files.open.back()->number);
+}
+
+void deleteFile(FileTable& files, std::string_view name) {
+  std::string path = resolve(files, name);
+  auto entryName = entryNameOf(path);
+  bool beingWritten =
+      entryName && std::any_of(files.open.begin(), files.open.end(), [&](const auto& entry) {
+        return entry->mode == FileMode::Output && entry->name == *entryName;
+      });
+  // A file open for writing exists under its name from the open on, though its data comes later.
+  if (beingWritten) raiseError(code::kFileAlreadyOpen);
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) raiseError(code::kFileNotFound);
+  for (const auto& entry : files.open) {
+    if (entry->mode == FileMode::Input && entry->file == idOf(st)) {
+      raiseError(code::kFileAlreadyOpen);
+    }
+  }
+  if (::unlink(path.c_str()) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) raiseError(code::kFileNotFound);
+    raiseStorageError();
+  }
+}
+
+}  // namespace ridizudi

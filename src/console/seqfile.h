@@ -36,4 +36,8 @@ void closeFile(FileTable& files, int number);
 void closeAll(FileTable& files);
 void deleteFile(FileTable& files, std::string_view name);
 
+// The code for a system error met while reading, storing, syncing or renaming a file: no room 61,
+// a medium that refuses writing 70, a device that is not ready 71, any other fault 72.
+int storageErrorCode(int osError);
+
 }  // namespace ridizudi
