@@ -1,1 +1,133 @@
 #include "support/vterm_screen.h"
+
+#include <vterm.h>
+
+#include <stdexcept>
+
+#include "platform/cp437.h"
+
+namespace ridizudi::testing {
+
+namespace {
+
+constexpr int kPaletteColours = 16;
+
+}  // namespace
+
+// What libvterm calls back with the VtermScreen as its user data, and what reads its state.
+struct VtermInternals {
+  static int setTermProp(VTermProp prop, VTermValue* value, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) {
+      static_cast<VtermScreen*>(user)->cursorVisible_ = value->boolean != 0;
+    }
+    return 1;
+  }
+  // A colour as its palette index; an RGB colour is matched against the 16 palette entries.
+  static int paletteIndex(const VtermScreen& self, VTermColor color, bool background) {
+    if (background ? VTERM_COLOR_IS_DEFAULT_BG(&color) : VTERM_COLOR_IS_DEFAULT_FG(&color)) {
+      return -1;
+    }
+    if (VTERM_COLOR_IS_INDEXED(&color)) return color.indexed.idx;
+    const VTermState* state = vterm_obtain_state(self.vterm_);
+    for (int index = 0; index < kPaletteColours; ++index) {
+      VTermColor entry;
+      vterm_state_get_palette_color(state, index, &entry);
+      if (vterm_color_is_equal(&entry, &color)) return index;
+    }
+    throw std::runtime_error("a colour outside the 16-colour palette");
+  }
+  static VTermScreenCell cell(const VtermScreen& self, int row, int column) {
+    if (row < 1 || row > self.rows_ || column < 1 || column > self.columns_) {
+      throw std::out_of_range("a cell outside the terminal");
+    }
+    VTermScreenCell cell;
+    vterm_screen_get_cell(self.screen_, VTermPos{row - 1, column - 1}, &cell);
+    return cell;
+  }
+  static constexpr VTermScreenCallbacks kCallbacks = {nullptr, nullptr, nullptr, &setTermProp,
+                                                      nullptr, nullptr, nullptr, nullptr};
+};
+
+VtermScreen::VtermScreen(int rows, int columns)
+    : rows_(rows), columns_(columns), vterm_(vterm_new(rows, columns)) {
+  if (vterm_ == nullptr) throw std::runtime_error("vterm_new failed");
+  vterm_set_utf8(vterm_, 1);
+  screen_ = vterm_obtain_screen(vterm_);
+  vterm_screen_set_callbacks(screen_, &VtermInternals::kCallbacks, this);
+  vterm_screen_reset(screen_, 1);
+}
+
+VtermScreen::~VtermScreen() {
+  vterm_free(vterm_);
+}
+
+void VtermScreen::feed(std::string_view bytes) {
+  if (bytes.empty()) return;
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+char32_t VtermScreen::codePoint(int row, int column) const {
+  const VTermScreenCell cell = VtermInternals::cell(*this, row, column);
+  return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);
+}
+
+std::string VtermScreen::text(int row, int column) const {
+  const VTermScreenCell cell = VtermInternals::cell(*this, row, column);
+  std::string out;
+  if (cell.chars[0] == 0) return " ";
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+    appendUtf8(out, static_cast<char32_t>(cell.chars[i]));
+  }
+  return out;
+}
+
+int VtermScreen::foreground(int row, int column) const {
+  const VTermScreenCell cell = VtermInternals::cell(*this, row, column);
+  return VtermInternals::paletteIndex(*this, cell.fg, false);
+}
+
+int VtermScreen::background(int row, int column) const {
+  const VTermScreenCell cell = VtermInternals::cell(*this, row, column);
+  return VtermInternals::paletteIndex(*this, cell.bg, true);
+}
+
+bool VtermScreen::blink(int row, int column) const {
+  const VTermScreenCell cell = VtermInternals::cell(*this, row, column);
+  return cell.attrs.blink != 0;
+}
+
+int VtermScreen::cursorRow() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return position.row + 1;
+}
+
+int VtermScreen::cursorColumn() const {
+  VTermPos position;
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
+  return position.col + 1;
+}
+
+std::string VtermScreen::rowText(int row) const {
+  int used = columns_;
+  while (used > 0 && codePoint(row, used) == U' ') --used;
+  std::string out;
+  for (int column = 1; column <= used; ++column) out += text(row, column);
+  return out;
+}
+
+std::string VtermScreen::screenText() const {
+  std::string out;
+  std::size_t keptLength = 0;
+  for (int row = 1; row <= rows_; ++row) {
+    const std::string line = rowText(row);
+    out += line;
+    out += '\n';
+    if (!line.empty()) keptLength = out.size();
+  }
+  out.resize(keptLength);
+  return out;
+}
+
+}  // namespace ridizudi::testing

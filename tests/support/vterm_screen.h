@@ -1,2 +1,54 @@
 // A terminal emulator (libvterm) fed with bytes, read back as cells: what a user would see.
 #pragma once
+
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace ridizudi::testing {
+
+// Rows and columns count from 1, as on the screen model. A UTF-8 terminal with autowrap on at
+// the start, as a real one would be.
+class VtermScreen {
+ public:
+  VtermScreen(int rows, int columns);
+  ~VtermScreen();
+  VtermScreen(const VtermScreen&) = delete;
+  VtermScreen& operator=(const VtermScreen&) = delete;
+
+  void feed(std::string_view bytes);
+
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+
+  // The cell's character (U+0020 for an empty cell) and the same as UTF-8.
+  char32_t codePoint(int row, int column) const;
+  std::string text(int row, int column) const;
+  // Palette index 0-15 of the cell's colours, or -1 where the terminal's default colour stands
+  // (no colour was ever set there).
+  int foreground(int row, int column) const;
+  int background(int row, int column) const;
+  bool blink(int row, int column) const;
+
+  int cursorRow() const;
+  int cursorColumn() const;
+  bool cursorVisible() const { return cursorVisible_; }
+
+  // One row's characters as UTF-8, trailing blanks left out.
+  std::string rowText(int row) const;
+  // Every row by rowText, each followed by "\n", trailing empty rows left out.
+  std::string screenText() const;
+
+ private:
+  friend struct VtermInternals;
+
+  int rows_;
+  int columns_;
+  VTerm* vterm_;
+  VTermScreen* screen_;
+  bool cursorVisible_ = true;
+};
+
+}  // namespace ridizudi::testing

@@ -1,0 +1,64 @@
+// The terminal as a view of the screen model: the bytes that take the terminal from the frame it
+// last showed to a new one, and the bytes that enter and leave the program's use of it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/screen.h"
+
+namespace ridizudi {
+
+// What the terminal shows: the cells, the cursor and whether it is visible.
+struct Frame {
+  Cells cells{};
+  int cursorRow = 1;     // 1-25
+  int cursorColumn = 1;  // 1-80
+  bool cursorVisible = false;
+  friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+struct TerminalSize {
+  int rows = kRows;
+  int columns = kColumns;
+  friend bool operator==(TerminalSize, TerminalSize) = default;
+};
+
+Frame frameOf(const TextScreen& screen);
+
+// The bytes that turn the terminal from `last` into `next`: only the changed cells, then the
+// cursor's position and visibility. Without a last frame (the start, a resize, a resume) the
+// terminal is cleared and every cell is written. Only the top-left part of the model that fits
+// `size` is written; the cursor is clipped into it. Identical frames give no bytes.
+std::string renderFrame(const std::optional<Frame>& last, const Frame& next, TerminalSize size);
+
+// Written once when the program takes the terminal: clears it, turns autowrap off, hides the
+// cursor. No alternate screen is used.
+std::string enterBytes();
+
+// Written once when the program gives the terminal back: colours reset, autowrap on, the cursor
+// at the frame's position (clipped to `size`) and shown. The screen keeps its content.
+std::string leaveBytes(const Frame& frame, TerminalSize size);
+
+// Keeps the frame the terminal last showed, so each present writes only what changed.
+class Renderer {
+ public:
+  explicit Renderer(TerminalSize size = {}) : size_(size) {}
+
+  // The bytes to show `next`; afterwards the terminal is taken to show it.
+  std::string present(const Frame& next);
+  std::string present(const TextScreen& screen) { return present(frameOf(screen)); }
+  // A new terminal size: the next present repaints everything.
+  void resize(TerminalSize size);
+  // The terminal's content is no longer known (after a suspend): the next present repaints.
+  void invalidate() { last_.reset(); }
+
+  TerminalSize size() const { return size_; }
+  const std::optional<Frame>& lastFrame() const { return last_; }
+
+ private:
+  TerminalSize size_;
+  std::optional<Frame> last_;
+};
+
+}  // namespace ridizudi

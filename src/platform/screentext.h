@@ -1,0 +1,15 @@
+// The final screen as plain text, for when standard output is not a terminal.
+#pragma once
+
+#include <string>
+
+#include "console/screen.h"
+
+namespace ridizudi {
+
+// Rows 1 to 25 in order, each row's cells as their code-page-437 glyphs in UTF-8 and followed by
+// "\n"; trailing blanks (code 32) of a row and trailing empty rows are left out.
+std::string screenText(const Cells& cells);
+std::string screenText(const TextScreen& screen);
+
+}  // namespace ridizudi
