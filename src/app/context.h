@@ -1,0 +1,26 @@
+// What every step of the run works on, and the run's two files.
+#pragma once
+
+#include <string_view>
+
+#include "app/runstate.h"
+#include "console/errortrap.h"
+#include "console/screen.h"
+#include "console/seqfile.h"
+
+namespace ridizudi {
+
+constexpr int kDataFile = 1;
+constexpr int kPointerFile = 2;
+constexpr std::string_view kDataFileName = "RIDIZUDI.TXT";
+constexpr std::string_view kPointerFileName = "RIDIZUDI.LOC";
+
+struct StepContext {
+  Console& console;
+  FileTable& files;
+  ErrorTrap& trap;
+  RunState& state;
+  std::string lineFeed;  // put before every top and bottom line
+};
+
+}  // namespace ridizudi

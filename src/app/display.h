@@ -1,0 +1,23 @@
+// Finding the muse the pointer names in the data file and showing it line by line.
+#pragma once
+
+#include "app/context.h"
+
+namespace ridizudi {
+
+// Moves file 1 so that the next line read is line Pointer, or marks the run to start at the
+// first muse (Wrapped) when the pointer lies in the header block; rewinds when the file ends
+// first.
+void positionAtPointer(StepContext& ctx);
+
+// Reopens the data file and skips the header block; Pointer becomes HeaderEnd.
+void rewindData(StepContext& ctx);
+
+enum class ShowResult {
+  Shown,   // Pointer names the caret line that closed the muse shown
+  NoMuse,  // the file holds no complete muse: "No closing ^." is on the error line
+};
+// Finds the next muse and prints it at the cursor.
+ShowResult showNext(StepContext& ctx);
+
+}  // namespace ridizudi

@@ -1,0 +1,48 @@
+#include "app/pointerfile.h"
+
+#include "app/locations.h"
+
+namespace ridizudi {
+
+bool loadPointer(StepContext& ctx) {
+  RunState& state = ctx.state;
+  enterStep(ctx.trap, kTestEmptyPointerFile);
+  if (atEnd(ctx.files, kPointerFile)) {
+    closeFile(ctx.files, kPointerFile);
+    deleteFile(ctx.files, kPointerFileName);
+    return false;
+  }
+  enterStep(ctx.trap, kReadPointer);
+  state.Pointer = readNumber(ctx.files, kPointerFile);
+  enterStep(ctx.trap, kKeepRawPointer);
+  state.RawPointer = state.Pointer;
+  enterStep(ctx.trap, kRoundPointer);
+  state.Pointer = toSingle(roundToInt(state.Pointer));
+  enterStep(ctx.trap, kRaiseLowPointer);
+  if (state.Pointer <= Single{}) state.Pointer = toSingle(1);
+  enterStep(ctx.trap, kClosePointerFile);
+  closeFile(ctx.files, kPointerFile);
+  return true;
+}
+
+void createPointerFile(StepContext& ctx) {
+  enterStep(ctx.trap, kOpenNewPointerFile);
+  openFile(ctx.files, kPointerFile, kPointerFileName, FileMode::Output);
+  enterStep(ctx.trap, kSetFirstPointer);
+  ctx.state.Pointer = toSingle(1);
+  enterStep(ctx.trap, kWriteFirstPointer);
+  writeNumberLine(ctx.files, kPointerFile, ctx.state.Pointer);
+  enterStep(ctx.trap, kClosePointerFile);
+  closeFile(ctx.files, kPointerFile);
+}
+
+void savePointer(StepContext& ctx) {
+  enterStep(ctx.trap, kOpenPointerFileToSave);
+  openFile(ctx.files, kPointerFile, kPointerFileName, FileMode::Output);
+  enterStep(ctx.trap, kWritePointer);
+  writeNumberLine(ctx.files, kPointerFile, ctx.state.Pointer);
+  enterStep(ctx.trap, kCloseAllAfterSave);
+  closeAll(ctx.files);
+}
+
+}  // namespace ridizudi
