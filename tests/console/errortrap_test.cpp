@@ -1,0 +1,325 @@
+// The error trap: who takes a failure, what it remembers, the fatal message and the end of a run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "console/errortrap.h"
+#include "console/screen.h"
+#include "console/seqfile.h"
+#include "support/fake_console.h"
+#include "support/screen_dump.h"
+#include "support/temp_dir.h"
+
+namespace ridizudi::testing {
+namespace {
+
+constexpr HandlerId kGeneral = 1;
+constexpr HandlerId kNoPointerFile = 3;
+
+TEST(ErrorCatalogue, TextsOfTheCodesAsWritten) {
+  const std::pair<int, const char*> entries[] = {
+      {2, "Syntax error"},
+      {3, "RETURN without GOSUB"},
+      {5, "Illegal function call"},
+      {6, "Overflow"},
+      {7, "Out of memory"},
+      {14, "Out of string space"},
+      {20, "RESUME without error"},
+      {50, "FIELD overflow"},
+      {53, "File not found"},
+      {57, "Device I/O Error"},
+      {61, "Disk full"},
+      {62, "Input past end"},
+      {67, "Too many files"},
+      {69, "Communication buffer overflow"},
+      {70, "Disk Write Protect"},
+      {71, "Disk not Ready"},
+      {72, "Disk Media Error"},
+  };
+  for (auto [code, text] : entries) EXPECT_EQ(errorMessage(code), text) << code;
+}
+
+TEST(ErrorCatalogue, HoldsExactlyThirtyFourCodesAndNothingElse) {
+  int known = 0;
+  for (int code = -1; code <= 300; ++code) {
+    if (errorMessage(code) != "Unprintable error") ++known;
+  }
+  EXPECT_EQ(known, 34);
+  for (int code : {-1, 0, 1, 8, 10, 12, 100, 255}) {
+    EXPECT_EQ(errorMessage(code), "Unprintable error") << code;
+  }
+}
+
+// The trap in one state, a failure, and what follows.
+struct TakeCase {
+  const char* name;
+  HandlerId handler;
+  bool inHandler;
+  std::optional<std::uint16_t> location;
+  Taken taken;
+  bool inHandlerAfter;
+  bool recorded;
+};
+
+class ErrorTrapTake : public ::testing::TestWithParam<TakeCase> {};
+
+TEST_P(ErrorTrapTake, DecidesWhoTakesTheFailure) {
+  const TakeCase& c = GetParam();
+  ErrorTrap trap;
+  trap.handler = c.handler;
+  trap.inHandler = c.inHandler;
+  trap.location = c.location;
+  trap.lastCode = 53;
+  trap.lastLocation = 1380;
+  RunError error{62, 0};
+  EXPECT_EQ(takeFailure(trap, error), c.taken);
+  EXPECT_EQ(error.location, c.location.value_or(0));
+  EXPECT_EQ(trap.inHandler, c.inHandlerAfter);
+  EXPECT_EQ(trap.handler, c.handler);
+  EXPECT_EQ(trap.lastCode, c.recorded ? 62 : 53);
+  EXPECT_EQ(trap.lastLocation, c.recorded ? c.location.value_or(0) : 1380);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, ErrorTrapTake,
+    ::testing::Values(TakeCase{"Guarded", kGeneral, false, 2420, Taken::ByHandler, true, true},
+                      TakeCase{"Handling", kGeneral, true, 2420, Taken::Fatal, true, false},
+                      TakeCase{"Unguarded", kNoHandler, false, 2420, Taken::Fatal, false, false},
+                      TakeCase{"GuardedBeforeFirstStep", kGeneral, false, std::nullopt,
+                               Taken::Unreportable, false, false},
+                      TakeCase{"UnguardedBeforeFirstStep", kNoHandler, false, std::nullopt,
+                               Taken::Fatal, false, false},
+                      TakeCase{"HandlingBeforeFirstStep", kGeneral, true, std::nullopt,
+                               Taken::Fatal, true, false},
+                      TakeCase{"GuardedAtLocationZero", kGeneral, false, 0, Taken::ByHandler, true,
+                               true}),
+    [](const ::testing::TestParamInfo<TakeCase>& info) { return info.param.name; });
+
+TEST(ErrorTrap, StartsUnguardedWithNoFailureRecorded) {
+  ErrorTrap trap;
+  EXPECT_EQ(trap.handler, kNoHandler);
+  EXPECT_FALSE(trap.inHandler);
+  EXPECT_FALSE(trap.location);
+  EXPECT_EQ(lastCode(trap), 0);
+  EXPECT_EQ(lastLocation(trap), toSingle(0));
+}
+
+TEST(ErrorTrap, LastFailureKeptAfterResumeAndReplacedByTheNextTaken) {
+  ErrorTrap trap;
+  setHandler(trap, kNoPointerFile);
+  enterStep(trap, 1380);
+  RunError missing{53, 0};
+  ASSERT_EQ(takeFailure(trap, missing), Taken::ByHandler);
+  resumeAt(trap);
+  EXPECT_FALSE(trap.inHandler);
+  setHandler(trap, kGeneral);
+  enterStep(trap, 3050);
+  EXPECT_EQ(lastCode(trap), 53);
+  EXPECT_EQ(lastLocation(trap), toSingle(1380));
+
+  enterStep(trap, 1410);
+  RunError overflow{6, 0};
+  ASSERT_EQ(takeFailure(trap, overflow), Taken::ByHandler);
+  EXPECT_EQ(lastCode(trap), 6);
+  EXPECT_EQ(lastLocation(trap), toSingle(1410));
+
+  // A fatal failure inside the handler leaves the record as it was.
+  enterStep(trap, 1420);
+  RunError fatal{5, 0};
+  EXPECT_EQ(takeFailure(trap, fatal), Taken::Fatal);
+  EXPECT_EQ(fatal.location, 1420);
+  EXPECT_EQ(lastCode(trap), 6);
+  EXPECT_EQ(lastLocation(trap), toSingle(1410));
+}
+
+TEST(ErrorTrap, SetHandlerWhileHandlingKeepsTheHandlerInProgress) {
+  ErrorTrap trap;
+  setHandler(trap, kNoPointerFile);
+  enterStep(trap, 1380);
+  RunError missing{53, 0};
+  ASSERT_EQ(takeFailure(trap, missing), Taken::ByHandler);
+  setHandler(trap, kGeneral);
+  EXPECT_EQ(trap.handler, kGeneral);
+  EXPECT_TRUE(trap.inHandler);
+  EXPECT_EQ(lastCode(trap), 53);
+  resumeAt(trap);
+  EXPECT_FALSE(trap.inHandler);
+}
+
+TEST(ErrorTrap, EnterStepOnlyMovesTheLocation) {
+  ErrorTrap trap;
+  setHandler(trap, kGeneral);
+  enterStep(trap, 1290);
+  enterStep(trap, 65535);
+  EXPECT_EQ(trap.location, 65535);
+  EXPECT_EQ(trap.handler, kGeneral);
+  EXPECT_FALSE(trap.inHandler);
+  EXPECT_EQ(lastCode(trap), 0);
+}
+
+TEST(ErrorTrap, ResumeWithoutFailureRaisesTwentyForTheActiveHandler) {
+  ErrorTrap trap;
+  setHandler(trap, kGeneral);
+  enterStep(trap, 1540);
+  try {
+    resumeAt(trap);
+    FAIL() << "resumed with no handler in progress";
+  } catch (RunError& error) {
+    EXPECT_EQ(error.code, 20);
+    EXPECT_EQ(takeFailure(trap, error), Taken::ByHandler);
+  }
+  EXPECT_EQ(lastCode(trap), 20);
+  EXPECT_EQ(lastLocation(trap), toSingle(1540));
+  EXPECT_TRUE(trap.inHandler);
+}
+
+TEST(ErrorTrap, ResumeUnguardedIsFatal) {
+  ErrorTrap trap;
+  enterStep(trap, 1160);
+  try {
+    resumeAt(trap);
+    FAIL() << "resumed with no handler in progress";
+  } catch (RunError& error) {
+    EXPECT_EQ(takeFailure(trap, error), Taken::Fatal);
+    EXPECT_EQ(error.location, 1160);
+  }
+}
+
+TEST(ErrorTrap, LocationsAboveSignedRangeStayUnsigned) {
+  for (std::uint16_t location : {32767, 32768, 40000, 65535}) {
+    ErrorTrap trap;
+    setHandler(trap, kGeneral);
+    enterStep(trap, location);
+    RunError error{61, 0};
+    takeFailure(trap, error);
+    EXPECT_EQ(lastLocation(trap).value, location);
+  }
+}
+
+TEST(ErrorFatal, MessageOnItsOwnLineThenTheEndSequenceNewLine) {
+  FakeConsole fake;
+  TempDir dir;
+  FileTable files(dir.path);
+  fake.console.screen.locate(3, 10);
+  fake.console.screen.printString("shown");
+  writeFatal(fake.console.screen, RunError{62, 2420});
+  EXPECT_EQ(fake.console.screen.cursorRow(), 5);
+  EXPECT_EQ(fake.console.screen.cursorColumn(), 1);
+  endSequence(fake.console, files);
+  EXPECT_EQ(screenText(fake.console.screen), "\n\n         shown\nInput past end in line 2420\n");
+  EXPECT_EQ(fake.console.screen.cursorRow(), 6);
+  EXPECT_TRUE(fake.console.screen.cursorVisible());
+}
+
+TEST(ErrorFatal, WrittenInTheCurrentColoursFromAFreshRow) {
+  TextScreen screen;
+  screen.setColors(0, 7);
+  screen.locate(24, 75);  // no fit test: the new line comes first, then one code at a time
+  writeFatal(screen, RunError{53, 1290});
+  EXPECT_EQ(rowText(screen, 23).substr(0, 30), "File not found in line 1290   ");
+  EXPECT_EQ(attributeText(screen, 23).substr(0, 27), std::string(27, '#'));
+  EXPECT_EQ(rowText(screen, 24), std::string(80, ' '));
+  EXPECT_EQ(screen.cursorRow(), 24);
+}
+
+struct FatalTextCase {
+  int code;
+  std::uint16_t location;
+  const char* line;
+};
+
+class ErrorFatalText : public ::testing::TestWithParam<FatalTextCase> {};
+
+TEST_P(ErrorFatalText, CatalogueTextInLineAndPlainDigits) {
+  TextScreen screen;
+  writeFatal(screen, RunError{GetParam().code, GetParam().location});
+  EXPECT_EQ(screenText(screen), std::string("\n") + GetParam().line + "\n");
+  EXPECT_EQ(screen.cursorRow(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ErrorFatalText,
+                         ::testing::Values(FatalTextCase{62, 2420, "Input past end in line 2420"},
+                                           FatalTextCase{1, 1290, "Unprintable error in line 1290"},
+                                           FatalTextCase{8, 7, "Unprintable error in line 7"},
+                                           FatalTextCase{100, 0, "Unprintable error in line 0"},
+                                           FatalTextCase{6, 32768, "Overflow in line 32768"},
+                                           FatalTextCase{57, 65535,
+                                                         "Device I/O Error in line 65535"}));
+
+TEST(ErrorFatal, WithoutLocationTheTrapSaysSoInPlaceOfTheNumber) {
+  TextScreen screen;
+  ErrorTrap trap;
+  RunError error{7, 0};
+  ASSERT_EQ(takeFailure(trap, error), Taken::Fatal);
+  writeFatal(screen, error, trap);
+  EXPECT_EQ(screenText(screen), "\nOut of memory in line Internal Error - No Line Number\n");
+  EXPECT_EQ(screen.cursorRow(), 3);
+
+  TextScreen located;
+  enterStep(trap, 3860);
+  writeFatal(located, error, trap);
+  EXPECT_EQ(screenText(located), "\nOut of memory in line 3860\n");
+}
+
+TEST(ErrorUnreportable, WrittenAtTheCursorRunningOnToTheNextRow) {
+  FakeConsole fake;
+  beep(fake.console);
+  fake.console.screen.locate(5, 60);
+  writeUnreportable(fake.console);
+  EXPECT_EQ(rowText(fake.console.screen, 5).substr(59), "Internal Error - No L");
+  EXPECT_EQ(rowText(fake.console.screen, 6).substr(0, 11), "ine Number ");
+  EXPECT_EQ(fake.console.screen.cursorRow(), 7);
+  EXPECT_EQ(fake.console.screen.cursorColumn(), 1);
+  EXPECT_TRUE(fake.console.screen.cursorVisible());
+  EXPECT_EQ(fake.speaker.silences, 1);
+  EXPECT_FALSE(fake.console.toneEndsAt);
+}
+
+TEST(ErrorEnd, ClosesEveryOpenFileAfterTheNewLine) {
+  FakeConsole fake;
+  TempDir dir;
+  FileTable files(dir.path);
+  openFile(files, 2, "RIDIZUDI.LOC", FileMode::Output);
+  writeNumberLine(files, 2, toSingle(57));
+  fake.console.screen.locate(23, 1);
+  endSequence(fake.console, files);
+  EXPECT_TRUE(files.open.empty());
+  const std::string bytes = dir.read("RIDIZUDI.LOC");
+  ASSERT_EQ(bytes.size(), 128u);
+  EXPECT_EQ(bytes.substr(0, 7), " 57 \r\n\x1a");
+  EXPECT_EQ(fake.console.screen.cursorRow(), 24);
+  EXPECT_TRUE(fake.console.screen.cursorVisible());
+  EXPECT_EQ(screenText(fake.console.screen), "");  // nothing scrolled, nothing cleared
+}
+
+TEST(ErrorEnd, FailingCloseComesAfterTheNewLineAndAnotherEndClosesTheRest) {
+  FakeConsole fake;
+  TempDir dir;
+  const std::string gone = dir.pathOf("gone");
+  std::filesystem::create_directory(gone);
+  FileTable files(dir.path);
+  openFile(files, 1, "FIRST.TXT", FileMode::Output);
+  openFile(files, 2, "gone/SECOND.TXT", FileMode::Output);
+  std::filesystem::remove_all(gone);  // the last file opened can no longer take its name
+  fake.console.screen.locate(10, 5);
+  try {
+    endSequence(fake.console, files);
+    FAIL() << "the close into a removed directory succeeded";
+  } catch (const RunError& error) {
+    EXPECT_TRUE(error.code >= 70 && error.code <= 72) << error.code;  // a disk fault
+  }
+  EXPECT_EQ(fake.console.screen.cursorRow(), 11);
+  EXPECT_TRUE(fake.console.screen.cursorVisible());
+  EXPECT_FALSE(dir.exists("FIRST.TXT"));  // the most recent file is closed first
+
+  endSequence(fake.console, files);
+  EXPECT_TRUE(files.open.empty());
+  EXPECT_TRUE(dir.exists("FIRST.TXT"));
+  EXPECT_EQ(fake.console.screen.cursorRow(), 12);
+}
+
+}  // namespace
+}  // namespace ridizudi::testing
