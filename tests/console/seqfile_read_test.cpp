@@ -1,0 +1,237 @@
+// Reading lines: the record view with its NUL padding, the end mark, the CR/LF/NUL rules, the
+// 255-character limit, and the large reads that must show the same bytes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "seqfile_fixture.h"
+
+namespace ridizudi::testing {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::size_t kChunk = 64 * 1024;  // the reader's read size, for cases at its edge
+
+struct LineCase {
+  const char* label;
+  std::string bytes;
+  std::vector<std::string> lines;  // atEnd is no before each of them and yes after the last
+};
+
+std::ostream& operator<<(std::ostream& out, const LineCase& c) {
+  return out << c.label;
+}
+
+class LinesOfFile : public SeqFileTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LinesOfFile, ReadsTheLinesThenEnds) {
+  const LineCase& c = GetParam();
+  dir.write("F.TXT", c.bytes);
+  openFile(files, 1, "F.TXT", FileMode::Input);
+  for (std::size_t i = 0; i < c.lines.size(); ++i) {
+    ASSERT_FALSE(atEnd(files, 1)) << "before line " << i;
+    EXPECT_EQ(readLine(files, 1), c.lines[i]) << "line " << i;
+  }
+  EXPECT_TRUE(atEnd(files, 1));
+  EXPECT_EQ(codeOf([&] { readLine(files, 1); }), code::kInputPastEnd);
+  // After the failed read the file is still open and still ended.
+  EXPECT_TRUE(atEnd(files, 1));
+  EXPECT_EQ(codeOf([&] { readLine(files, 1); }), code::kInputPastEnd);
+}
+
+const std::string k300(300, 'x');
+const std::string k255(255, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordViewAndLineEnds, LinesOfFile,
+    ::testing::Values(
+        LineCase{"empty file", "", {}},
+        LineCase{"end mark first",
+                 "\x1A"
+                 "A\r\n",
+                 {}},
+        // The NUL padding of the record reads as one more, empty, line.
+        LineCase{"CR LF alone", "\r\n", {"", ""}},
+        LineCase{"two lines and the mark", "A\r\nB\r\n\x1A", {"A", "B"}},
+        LineCase{"two lines without the mark", "A\r\nB\r\n", {"A", "B", ""}},
+        LineCase{"last line without a line end", "A\r\nB", {"A", "B"}},
+        LineCase{"exactly one record ending in CR LF",
+                 std::string(100, 'x') + "\r\n" + std::string(24, 'y') + "\r\n",
+                 {std::string(100, 'x'), std::string(24, 'y')}},
+        LineCase{"CR LF split over two records",
+                 std::string(127, 'a') + "\r\n",
+                 {std::string(127, 'a'), ""}},
+        LineCase{"CR as the last byte of the data", "A\r\x1A", {"A"}},
+        LineCase{"lone CR", "A\rB\r\n\x1A", {"A", "B"}}, LineCase{"two CRs", "\r\r\x1A", {"", ""}},
+        LineCase{"lone LF stays in the line", "A\nB\n\x1A", {"A\nB\n"}},
+        LineCase{"CR after LF stays in the line", "A\n\rB\r\n\x1A", {"A\n\rB"}},
+        LineCase{"only one CR after the LFs stays", "A\n\r\rB\r\n\x1A", {"A\n\r", "B"}},
+        LineCase{"LF after a kept CR starts a new run", "\n\n\r\n\x1A", {"\n\n\r\n"}},
+        LineCase{"300 letters", k300 + "\r\n\x1A", {k255, std::string(45, 'x')}},
+        LineCase{"exactly 255 letters", k255 + "\r\n\x1A", {k255, ""}},
+        LineCase{
+            "600 letters", std::string(600, 'x') + "\r\n\x1A", {k255, k255, std::string(90, 'x')}},
+        LineCase{"limit reached by an LF",
+                 std::string(254, 'a') + "\n\nB\r\n\x1A",
+                 {std::string(254, 'a') + "\n", "\nB"}},
+        LineCase{"limit reached by a kept CR",
+                 std::string(253, 'a') + "\n\rB\r\n\x1A",
+                 {std::string(253, 'a') + "\n\r", "B"}},
+        LineCase{"NUL is dropped", "A\0B\r\n\x1A"s, {"AB"}},
+        LineCase{
+            "NULs do not count toward the limit",
+            std::string(200, 'a') + std::string(100, '\0') + std::string(55, 'b') + "c\r\n\x1A",
+            {std::string(200, 'a') + std::string(55, 'b'), "c"}},
+        LineCase{"end mark in the middle",
+                 "A\r\n\x1A"
+                 "B\r\n",
+                 {"A"}},
+        LineCase{"end mark inside a line",
+                 "AB\x1A"
+                 "CD\r\n",
+                 {"AB"}},
+        LineCase{
+            "other bytes pass as they are", "\t\x1B\x7F\xFF,  \r\n\x1A", {"\t\x1B\x7F\xFF,  "}},
+        LineCase{"a whole record of NULs", std::string(128, '\0') + "A\r\n\x1A", {"A"}}));
+
+TEST_F(SeqFileTest, AtEndTakesNothingAndANulIsData) {
+  dir.write("F.TXT", "\0\0A"s);
+  openFile(files, 1, "F.TXT", FileMode::Input);
+  EXPECT_FALSE(atEnd(files, 1));
+  EXPECT_FALSE(atEnd(files, 1));
+  EXPECT_EQ(readLine(files, 1), "A");
+  EXPECT_TRUE(atEnd(files, 1));
+}
+
+TEST_F(SeqFileTest, TwoNumbersOnOneFileReadIndependently) {
+  dir.write("F.TXT", "A\r\nB\r\nC\r\n\x1A");
+  openFile(files, 1, "F.TXT", FileMode::Input);
+  openFile(files, 2, "F.TXT", FileMode::Input);
+  EXPECT_EQ(readLine(files, 1), "A");
+  EXPECT_EQ(readLine(files, 1), "B");
+  EXPECT_EQ(readLine(files, 2), "A");
+  EXPECT_EQ(readLine(files, 1), "C");
+  EXPECT_TRUE(atEnd(files, 1));
+  EXPECT_FALSE(atEnd(files, 2));
+  EXPECT_EQ(readLine(files, 2), "B");
+}
+
+TEST_F(SeqFileTest, OpeningAgainStartsAtTheFirstByte) {
+  dir.write("F.TXT", "A\r\nB\r\n\x1A");
+  openFile(files, 1, "F.TXT", FileMode::Input);
+  EXPECT_EQ(readLine(files, 1), "A");
+  EXPECT_EQ(readLine(files, 1), "B");
+  closeFile(files, 1);
+  openFile(files, 1, "F.TXT", FileMode::Input);
+  EXPECT_EQ(readLine(files, 1), "A");
+}
+
+// The pieces a physical line is read as: 255 characters at a time, then the rest, even if empty.
+void appendPieces(std::vector<std::string>& lines, const std::string& line) {
+  std::size_t at = 0;
+  while (line.size() - at >= 255) {
+    lines.push_back(line.substr(at, 255));
+    at += 255;
+  }
+  lines.push_back(line.substr(at));
+}
+
+std::vector<std::string> readAllLines(FileTable& files, int number) {
+  std::vector<std::string> lines;
+  while (!atEnd(files, number)) lines.push_back(readLine(files, number));
+  return lines;
+}
+
+// Lines of every length from 0 to 600 in a scrambled order, so that line ends, long-line cuts and
+// record ends fall on every side of the large reads' boundaries.
+TEST_F(SeqFileTest, ManyChunksGiveTheSameLinesAsTheRules) {
+  std::string bytes;
+  std::vector<std::string> expected;
+  std::uint32_t state = 12345;
+  while (bytes.size() < 3 * kChunk + 1000) {
+    state = state * 1103515245u + 12345u;
+    std::size_t length = (state >> 8) % 601;
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i)
+      line.push_back(static_cast<char>('!' + (i + state) % 90));
+    bytes += line + "\r\n";
+    appendPieces(expected, line);
+  }
+  // Without an end mark, a last record that is not full adds one empty line of NULs.
+  if (bytes.size() % 128 != 0) expected.push_back("");
+  dir.write("BIG.TXT", bytes);
+  openFile(files, 1, "BIG.TXT", FileMode::Input);
+  EXPECT_EQ(readAllLines(files, 1), expected);
+}
+
+// Lines of 200 letters up to `size` bytes, the last one cut short without a line end; `lines`
+// gets the lines before it, `cutLine` the cut one.
+std::string fillerOf(std::size_t size, std::vector<std::string>& lines, std::string& cutLine) {
+  std::string bytes;
+  while (bytes.size() + 202 + 1 <= size) {
+    bytes += std::string(200, 'f') + "\r\n";
+    lines.push_back(std::string(200, 'f'));
+  }
+  cutLine.assign(size - bytes.size(), 'g');
+  return bytes + cutLine;
+}
+
+struct ChunkEdgeCase {
+  const char* label;
+  std::string tail;                // its first byte is the last one of the first large read
+  std::vector<std::string> lines;  // a leading "*" stands for the filler's cut line
+};
+
+std::ostream& operator<<(std::ostream& out, const ChunkEdgeCase& c) {
+  return out << c.label;
+}
+
+class AtTheChunkEdge : public SeqFileTest, public ::testing::WithParamInterface<ChunkEdgeCase> {};
+
+TEST_P(AtTheChunkEdge, ReadsAcrossTheBoundary) {
+  const ChunkEdgeCase& c = GetParam();
+  std::vector<std::string> expected;
+  std::string cutLine;
+  std::string bytes = fillerOf(kChunk - 1, expected, cutLine) + c.tail;
+  for (const std::string& line : c.lines) {
+    expected.push_back(line.starts_with('*') ? cutLine + line.substr(1) : line);
+  }
+  dir.write("EDGE.TXT", bytes);
+  openFile(files, 1, "EDGE.TXT", FileMode::Input);
+  EXPECT_EQ(readAllLines(files, 1), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LargeReadBoundary, AtTheChunkEdge,
+    ::testing::Values(ChunkEdgeCase{"CR before, LF after", "\r\nB\r\n\x1A", {"*", "B"}},
+                      ChunkEdgeCase{"CR before, other byte after", "\rB\r\n\x1A", {"*", "B"}},
+                      ChunkEdgeCase{"CR before, end mark after",
+                                    "\r\x1A"
+                                    "B",
+                                    {"*"}},
+                      ChunkEdgeCase{"CR is the last byte of the file", "\r", {"*"}},
+                      ChunkEdgeCase{"line runs on across", "hh\r\n\x1A", {"*hh"}},
+                      ChunkEdgeCase{"LF run across", "\n\n\rB\r\n\x1A", {"*\n\n\rB"}},
+                      ChunkEdgeCase{"NULs across", "\0\0h\r\n\x1A"s, {"*h"}}));
+
+// A line end that closes the first large read exactly: atEnd itself must fetch the next one.
+TEST_F(SeqFileTest, AtEndFetchesTheNextLargeRead) {
+  std::vector<std::string> expected;
+  std::string cutLine;
+  std::string bytes = fillerOf(kChunk - 2, expected, cutLine) + "\r\n";
+  expected.push_back(cutLine);
+  dir.write("WITH.TXT", bytes +
+                            "\x1A"
+                            "B\r\n");
+  dir.write("WITHOUT.TXT", bytes);  // a whole number of records: no padding, no extra line
+  for (const char* name : {"WITH.TXT", "WITHOUT.TXT"}) {
+    FileTable table(dir.path);
+    openFile(table, 1, name, FileMode::Input);
+    EXPECT_EQ(readAllLines(table, 1), expected) << name;
+    EXPECT_EQ(codeOf([&] { readLine(table, 1); }), code::kInputPastEnd) << name;
+  }
+}
+
+}  // namespace
+}  // namespace ridizudi::testing
