@@ -1,0 +1,165 @@
+// The header reader: which lines are directives and what each sets.
+#include "app/datafile.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "app/handlers.h"
+#include "app/locations.h"
+#include "app_fixture.h"
+
+namespace ridizudi::testing {
+namespace {
+
+struct HeaderRead {
+  RunState state;
+  std::optional<RunError> error;
+  std::optional<std::uint16_t> failedAt;  // the step running when the error was raised
+  HandlerId handlerAtFailure = kNoHandler;
+  std::string nextLine;  // the line after the header, read once the header is done
+};
+
+HeaderRead readHeaderOf(std::string_view bytes) {
+  TempDir dir;
+  dir.write(kDataName, bytes);
+  FakeConsole fake;
+  FileTable files(dir.path);
+  ErrorTrap trap;
+  HeaderRead result;
+  StepContext ctx{fake.console, files, trap, result.state, "\n"};
+  openFile(files, 1, kDataName, FileMode::Input);
+  setHandler(trap, kGeneralHandler);
+  try {
+    readHeader(ctx);
+    if (!atEnd(files, 1)) result.nextLine = readLine(files, 1);
+  } catch (RunError& error) {
+    result.error = error;
+    result.failedAt = trap.location;
+    result.handlerAtFailure = trap.handler;
+  }
+  closeAll(files);
+  return result;
+}
+
+std::string withCaret(std::initializer_list<std::string_view> header) {
+  std::string bytes;
+  for (std::string_view line : header) bytes.append(line).append("\r\n");
+  return bytes + dosText({"^", "first muse", "^"});
+}
+
+struct DirectiveCase {
+  std::vector<std::string_view> header;
+  int top = -1;  // the TopLines entry expected set, -1 for none
+  int bottom = -1;
+  std::string text;  // what that entry holds
+  int count = 1;
+  bool beep = false;
+};
+
+class DirectiveForms : public ::testing::TestWithParam<DirectiveCase> {};
+
+TEST_P(DirectiveForms, SetExactlyWhatTheLineAsksFor) {
+  const DirectiveCase& c = GetParam();
+  std::string bytes;
+  for (std::string_view line : c.header) bytes.append(line).append("\r\n");
+  HeaderRead read = readHeaderOf(bytes + dosText({"^", "first muse", "^"}));
+  ASSERT_FALSE(read.error);
+  for (int n = 0; n < kHeaderTexts; ++n) {
+    EXPECT_EQ(read.state.TopLines[n], n == c.top ? c.text : "") << "TopLines[" << n << "]";
+    EXPECT_EQ(read.state.BottomLines[n], n == c.bottom ? c.text : "") << "BottomLines[" << n << "]";
+  }
+  EXPECT_EQ(read.state.ShowCount, toSingle(c.count));
+  EXPECT_EQ(read.state.BeepWanted, c.beep);
+  EXPECT_EQ(read.state.HeaderEnd, toSingle(static_cast<long>(c.header.size()) + 1));
+  EXPECT_EQ(read.nextLine, "first muse");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeaderReader, DirectiveForms,
+    ::testing::Values(
+        // Top and bottom lines: three spellings, a digit, a blank, the text from position 7.
+        DirectiveCase{{"^thd0 Good morning"}, 0, -1, "\nGood morning"},
+        DirectiveCase{{"^Thd1  Hi"}, 1, -1, "\n Hi"}, DirectiveCase{{"^THD9 x"}, 9, -1, "\nx"},
+        DirectiveCase{{"^Bhd5 x"}, -1, 5, "\nx"},
+        DirectiveCase{{"^bhd0 a b c "}, -1, 0, "\na b c "},
+        DirectiveCase{{"^BHD2 Signed"}, -1, 2, "\nSigned"},
+        DirectiveCase{{"^Thd3 first", "^Thd3 second"}, 3, -1, "\nsecond"},
+        // Not directives: other spellings, six characters, no blank at 6, no digit at 5.
+        DirectiveCase{{"^tHd1 x", "^THd1 x", "^bHD1 x", "^Thd1 ", "^Thd1x y", "^Thdx y"},
+                      -1,
+                      -1,
+                      "",
+                      1,
+                      false},
+        DirectiveCase{
+            {"^Thd/ x", "^Thd: x", "^Xyz1 x", " ^Thd1 x", "Thd1 x", ""}, -1, -1, "", 1, false},
+        // Count: a digit from 1 to 9, alone or followed by a blank and more.
+        DirectiveCase{{"^Cnt3"}, -1, -1, "", 3}, DirectiveCase{{"^Cnt9 extra"}, -1, -1, "", 9},
+        DirectiveCase{{"^CNT4 x"}, -1, -1, "", 4}, DirectiveCase{{"^cnt5"}, -1, -1, "", 5},
+        DirectiveCase{{"^Cnt0"}, -1, -1, "", 1},
+        DirectiveCase{{"^Cnt0 x", "^Cnt3x", "^Cnt", "^cNt2", "^Cnt3 "}, -1, -1, "", 1},
+        DirectiveCase{{"^Cnt2", "^Cnt7 x"}, -1, -1, "", 7},
+        // Beep: the whole line, in three spellings.
+        DirectiveCase{{"^BEEP"}, -1, -1, "", 1, true},
+        DirectiveCase{{"^Beep"}, -1, -1, "", 1, true},
+        DirectiveCase{{"^beep"}, -1, -1, "", 1, true},
+        DirectiveCase{{"^BEEP ", "^BEEP now", "^bEEp", "^Beep5 x"}, -1, -1, "", 1, false},
+        // Everything together, among comment lines.
+        DirectiveCase{{"A comment", "^Beep", "^Cnt2", "^Bhd1 Bye", "more comment"},
+                      -1,
+                      1,
+                      "\nBye",
+                      2,
+                      true}));
+
+TEST(HeaderReader, FirstLineCaretEndsTheHeaderAtOnce) {
+  HeaderRead read = readHeaderOf(dosText({"^", "muse", "^"}));
+  ASSERT_FALSE(read.error);
+  EXPECT_EQ(read.state.HeaderEnd, toSingle(1));
+  EXPECT_EQ(read.nextLine, "muse");
+}
+
+TEST(HeaderReader, OnlyTheExactCaretLineEndsTheHeader) {
+  HeaderRead read = readHeaderOf(dosText({" ^", "^ ", "^^", "^", "muse"}));
+  ASSERT_FALSE(read.error);
+  EXPECT_EQ(read.state.HeaderEnd, toSingle(4));
+  EXPECT_EQ(read.nextLine, "muse");
+}
+
+TEST(HeaderReader, DirectivesAfterTheCaretAreNotRead) {
+  HeaderRead read = readHeaderOf(dosText({"^", "^Thd0 late", "^Cnt5", "^"}));
+  ASSERT_FALSE(read.error);
+  EXPECT_EQ(read.state.TopLines[0], "");
+  EXPECT_EQ(read.state.ShowCount, toSingle(1));
+}
+
+TEST(HeaderReader, FiveCharacterTextDirectivesFailWithCodeFive) {
+  struct Case {
+    std::string_view line;
+    std::uint16_t location;
+  };
+  for (Case c : {Case{"^Thd1", kStoreTopLine}, Case{"^thd0", kStoreTopLine},
+                 Case{"^Bhd2", kStoreBottomLine}, Case{"^BHD9", kStoreBottomLine}}) {
+    HeaderRead read = readHeaderOf(withCaret({"comment", c.line}));
+    ASSERT_TRUE(read.error) << c.line;
+    EXPECT_EQ(read.error->code, 5) << c.line;
+    EXPECT_EQ(read.failedAt, c.location) << c.line;
+    EXPECT_EQ(read.handlerAtFailure, kGeneralHandler) << c.line;
+  }
+}
+
+TEST(HeaderReader, NoCaretLineFailsAtTheReadUnderItsOwnHandler) {
+  for (std::string_view bytes : {std::string_view(""), std::string_view("\x1a"),
+                                 std::string_view("^Thd0 x\r\n^ \r\nno caret\r\n")}) {
+    HeaderRead read = readHeaderOf(bytes);
+    ASSERT_TRUE(read.error);
+    EXPECT_EQ(read.error->code, 62);
+    EXPECT_EQ(read.failedAt, kReadHeaderLine);
+    EXPECT_EQ(read.handlerAtFailure, kMissingInitialCaretHandler);
+  }
+}
+
+}  // namespace
+}  // namespace ridizudi::testing
