@@ -1,6 +1,7 @@
 #include "platform/renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -31,6 +32,9 @@ constexpr int kBackgroundShift = 4;
 constexpr std::uint8_t kBackgroundMask = 0x07;
 constexpr std::uint8_t kBlinkBit = 0x80;
 constexpr int kDarkColours = 8;  // colours 0-7 have their own SGR codes, 8-15 the bright ones
+
+// The terminal numbers its colours red-first, the PC blue-first: PC colour -> terminal colour.
+constexpr std::array<int, kDarkColours> kTerminalColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct Position {
   int row = 0;  // 0: not known
@@ -64,15 +68,15 @@ void appendCursorPosition(std::string& out, Position position) {
 void appendRendition(std::string& out, std::uint8_t attribute) {
   const int foreground = attribute & kForegroundMask;
   const int background = (attribute >> kBackgroundShift) & kBackgroundMask;
-  const int foregroundCode = foreground < kDarkColours
-                                 ? kSgrForeground + foreground
-                                 : kSgrBrightForeground + (foreground - kDarkColours);
+  const int foregroundCode =
+      foreground < kDarkColours ? kSgrForeground + kTerminalColour[foreground]
+                                : kSgrBrightForeground + kTerminalColour[foreground - kDarkColours];
   out += kCsi;
   out += std::to_string(kSgrReset);
   out += ';';
   out += std::to_string(foregroundCode);
   out += ';';
-  out += std::to_string(kSgrBackground + background);
+  out += std::to_string(kSgrBackground + kTerminalColour[background]);
   if (attribute & kBlinkBit) {
     out += ';';
     out += std::to_string(kSgrBlink);

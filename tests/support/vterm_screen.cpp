@@ -67,6 +67,13 @@ void VtermScreen::feed(std::string_view bytes) {
   vterm_screen_flush_damage(screen_);
 }
 
+void VtermScreen::resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+  vterm_screen_flush_damage(screen_);
+}
+
 char32_t VtermScreen::codePoint(int row, int column) const {
   const VTermScreenCell cell = VtermInternals::cell(*this, row, column);
   return cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]);

@@ -19,6 +19,8 @@ class VtermScreen {
   VtermScreen& operator=(const VtermScreen&) = delete;
 
   void feed(std::string_view bytes);
+  // The terminal's window takes a new size, as when the user resizes it.
+  void resize(int rows, int columns);
 
   int rows() const { return rows_; }
   int columns() const { return columns_; }
