@@ -28,8 +28,8 @@ class VtermScreen {
   // The cell's character (U+0020 for an empty cell) and the same as UTF-8.
   char32_t codePoint(int row, int column) const;
   std::string text(int row, int column) const;
-  // Palette index 0-15 of the cell's colours, or -1 where the terminal's default colour stands
-  // (no colour was ever set there).
+  // The terminal's colour number 0-15 of the cell (SGR order: 1 red, 4 blue, 7 white; 8-15 the
+  // bright ones), or -1 where the terminal's default colour stands (no colour was set there).
   int foreground(int row, int column) const;
   int background(int row, int column) const;
   bool blink(int row, int column) const;
