@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -63,6 +64,10 @@ struct TakeCase {
   bool inHandlerAfter;
   bool recorded;
 };
+
+void PrintTo(const TakeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ErrorTrapTake : public ::testing::TestWithParam<TakeCase> {};
 
@@ -230,6 +235,10 @@ struct FatalTextCase {
   std::uint16_t location;
   const char* line;
 };
+
+void PrintTo(const FatalTextCase& c, std::ostream* os) {
+  *os << c.line;
+}
 
 class ErrorFatalText : public ::testing::TestWithParam<FatalTextCase> {};
 

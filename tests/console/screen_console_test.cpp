@@ -1,6 +1,7 @@
 // The console around the screen: key polls, the clock texts, the beep and the end of a run.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "console/screen.h"
@@ -69,6 +70,10 @@ struct TimeCase {
   LocalTime at;
   const char* text;
 };
+
+void PrintTo(const TimeCase& c, std::ostream* os) {
+  *os << c.at.hour << ":" << c.at.minute << ":" << c.at.second << "." << c.at.hundredths;
+}
 
 class ConsoleTime : public ::testing::TestWithParam<TimeCase> {};
 
@@ -177,6 +182,10 @@ struct FinishCase {
   int cursorRow;
   bool scrolled;
 };
+
+void PrintTo(const FinishCase& c, std::ostream* os) {
+  *os << "finish at (" << c.row << ", " << c.column << ")";
+}
 
 class ConsoleFinish : public ::testing::TestWithParam<FinishCase> {};
 

@@ -79,6 +79,10 @@ struct FitCase {
   Position cursor;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ScreenFit : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(ScreenFit, ItemLandsWhereTheFitTestSays) {
@@ -217,6 +221,10 @@ struct TabCase {
   Position cursor;
 };
 
+void PrintTo(const TabCase& c, std::ostream* os) {
+  *os << "tab at column " << c.column;
+}
+
 class ScreenTab : public ::testing::TestWithParam<TabCase> {};
 
 TEST_P(ScreenTab, WritesBlanksToTheNextStop) {
@@ -259,6 +267,10 @@ struct LeftCase {
   Position from;
   Position to;
 };
+
+void PrintTo(const LeftCase& c, std::ostream* os) {
+  *os << "left from (" << c.from.row << ", " << c.from.column << ")";
+}
 
 class ScreenCursorLeft : public ::testing::TestWithParam<LeftCase> {};
 
@@ -350,6 +362,10 @@ struct ColorCase {
   int attribute;
 };
 
+void PrintTo(const ColorCase& c, std::ostream* os) {
+  *os << "colours " << c.foreground << ", " << c.background;
+}
+
 class ScreenColors : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(ScreenColors, AttributeFromForegroundAndBackground) {
@@ -408,6 +424,11 @@ struct BadLocate {
   int column;
   std::optional<int> visible;
 };
+
+void PrintTo(const BadLocate& c, std::ostream* os) {
+  *os << "locate " << c.row << ", " << c.column;
+  if (c.visible) *os << ", " << *c.visible;
+}
 
 class ScreenLocateError : public ::testing::TestWithParam<BadLocate> {};
 
