@@ -15,7 +15,7 @@ struct Single {
   friend auto operator<=>(Single, Single) = default;
 };
 
-constexpr double kLargestSingle = 1.7014117331926443e38;  // (2 - 2^-23) * 2^126
+constexpr double kLargestSingle = 1.7014117331926443e38;   // (2 - 2^-23) * 2^126
 constexpr double kSmallestSingle = 2.938735877055719e-39;  // 2^-128
 
 // Rounds to the nearest Single (ties to even); below the smallest magnitude gives 0,
@@ -27,6 +27,15 @@ Single toSingle(long value);
 Single operator+(Single a, Single b);
 // To the nearest integer, halves away from zero; raises 6 outside -32768 to 32767.
 int roundToInt(Single x);
+
+// The digits formatNumber rounds from: |x| x 10^power rounded to a whole number (ties to even),
+// where power is the smallest with 10^power >= 2^(24 - b) for 2^b <= |x| < 2^(b + 1); so digits
+// has 8 or 9 decimal digits. Zero gives 0 and power 0.
+struct ScaledDigits {
+  std::uint64_t digits = 0;
+  int power = 0;
+};
+ScaledDigits scaledDigits(Single x);
 
 // The text of a number: a sign place ("-" or a blank), then up to 7 significant digits,
 // in fixed or exponent form (" 57", "-.5", " 1.234568E+07").
