@@ -16,7 +16,7 @@ namespace ridizudi {
 
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
-constexpr int kWindowRows = 24;  // rows 1 to 24 scroll; row 25 never does
+constexpr int kWindowRows = 24;               // rows 1 to 24 scroll; row 25 never does
 constexpr std::uint8_t kNormalAttribute = 7;  // light grey on black
 constexpr std::uint8_t kBlank = 32;
 
@@ -31,13 +31,14 @@ using Cells = std::array<Cell, kRows * kColumns>;
 
 class TextScreen {
  public:
-  // `bell` is what code 7 does (the speaker's beep); by default nothing.
+  // `bell` is what code 7 does (the speaker's beep); by default nothing. A Console's screen rings
+  // beep(console), so code 7 there may throw BreakEnd.
   explicit TextScreen(std::function<void()> bell = {});
 
   void clear();
-  void locate(int row, int column);                      // raises 5 out of range
+  void locate(int row, int column);                     // raises 5 out of range
   void locate(int row, int column, int cursorVisible);  // raises 5 out of range
-  void setColors(int foreground, int background);        // raises 5 out of range
+  void setColors(int foreground, int background);       // raises 5 out of range
   void printString(std::string_view text);
   void printNumber(Single value);
   void printNumber(int value);
@@ -89,8 +90,8 @@ struct LocalTime {
 class SystemClock {
  public:
   virtual ~SystemClock() = default;
-  virtual LocalTime now() = 0;                  // local date and time of day
-  virtual double monotonicSeconds() = 0;        // for waiting; never goes back
+  virtual LocalTime now() = 0;            // local date and time of day
+  virtual double monotonicSeconds() = 0;  // for waiting; never goes back
   virtual void sleepSeconds(double seconds) = 0;
 };
 
@@ -138,7 +139,8 @@ std::string timeText(Console& console);
 // throws BreakEnd; otherwise starts the beep and returns at once.
 void beep(Console& console);
 void silence(Console& console);
-// The console's part of the end: a new line, the tone cut off, the cursor shown.
+// The console's part of the end: a new line, the tone cut off, the cursor shown. It does not
+// present: the caller shows the final screen once the end is complete.
 void finish(Console& console);
 
 }  // namespace ridizudi
