@@ -1,0 +1,21 @@
+// The real clock: the local date and time, a monotonic count of seconds, and sleeping.
+#pragma once
+
+#include <ctime>
+
+#include "console/screen.h"
+
+namespace ridizudi {
+
+// A calendar time as the local date and time of day, to the hundredth of a second.
+LocalTime localTimeOf(const timespec& realTime);
+
+class RealClock : public SystemClock {
+ public:
+  LocalTime now() override;
+  double monotonicSeconds() override;
+  // Sleeps the whole time, also when a signal cuts a sleep short.
+  void sleepSeconds(double seconds) override;
+};
+
+}  // namespace ridizudi

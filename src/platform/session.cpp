@@ -1,0 +1,81 @@
+#include "platform/session.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/screentext.h"
+#include "platform/terminal_restore.h"
+#include "platform/write_all.h"
+
+namespace ridizudi {
+
+namespace {
+
+constexpr int kOutput = STDOUT_FILENO;
+constexpr const char* kDumbTerm = "dumb";
+
+OutputMode modeOfThisProcess() {
+  return outputModeFor(::isatty(kOutput) == 1, std::getenv("TERM"));
+}
+
+}  // namespace
+
+OutputMode outputModeFor(bool stdoutIsTerminal, const char* term) {
+  const bool named = term != nullptr && *term != '\0' && std::strcmp(term, kDumbTerm) != 0;
+  return stdoutIsTerminal && named ? OutputMode::Drawn : OutputMode::Text;
+}
+
+TerminalSession::TerminalSession()
+    : tty_(openControllingTerminal()),
+      mode_(modeOfThisProcess()),
+      rawMode_(tty_.get()),
+      keyboard_(tty_.get()),
+      // The tone's bytes follow the screen's on the same descriptor, in order.
+      speaker_(mode_ == OutputMode::Drawn ? kOutput : tty_.get(),
+               isLinuxConsole(std::getenv("TERM"))),
+      renderer_(mode_ == OutputMode::Drawn ? terminalSize(kOutput) : TerminalSize{}) {
+  if (mode_ != OutputMode::Drawn) return;
+  setLeaveBytes(kOutput, leaveBytes(Frame{}, renderer_.size()));
+  writeAll(kOutput, enterBytes());
+}
+
+TerminalSession::~TerminalSession() {
+  giveBack();
+}
+
+void TerminalSession::present(const TextScreen& screen) {
+  if (mode_ != OutputMode::Drawn || givenBack_) return;
+  std::string bytes;
+  const bool resumed = takeResume();
+  if (resumed) bytes += enterBytes();  // the shell had the terminal in between
+  if (takeResize() || resumed) renderer_.resize(terminalSize(kOutput));
+  bytes += renderer_.present(screen);
+  writeAll(kOutput, bytes);
+  setLeaveBytes(kOutput, leaveBytes(*renderer_.lastFrame(), renderer_.size()));
+}
+
+void TerminalSession::end(const TextScreen& screen) {
+  if (givenBack_) return;
+  if (mode_ == OutputMode::Drawn) {
+    present(screen);
+  } else {
+    writeAll(kOutput, screenText(screen));
+  }
+  giveBack();
+}
+
+// The drawn terminal's leave bytes; RawMode and SignalHandlers put back the settings and the
+// handlers when the session goes.
+void TerminalSession::giveBack() {
+  if (givenBack_) return;
+  givenBack_ = true;
+  speaker_.silence();
+  if (mode_ == OutputMode::Drawn) {
+    writeAll(kOutput, leaveBytes(renderer_.lastFrame().value_or(Frame{}), renderer_.size()));
+  }
+  clearLeaveBytes();
+}
+
+}  // namespace ridizudi

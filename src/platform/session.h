@@ -1,0 +1,55 @@
+// The program's hold on the terminal for one run: how the screen reaches it, the keyboard, the
+// speaker and the signal handlers, and the giving back at the end.
+#pragma once
+
+#include "platform/raw_mode.h"
+#include "platform/renderer.h"
+#include "platform/signals.h"
+#include "platform/tone.h"
+#include "platform/tty_device.h"
+#include "platform/tty_keyboard.h"
+
+namespace ridizudi {
+
+enum class OutputMode {
+  Drawn,  // the screen model is drawn on the terminal while the program runs
+  Text,   // nothing is drawn; the final screen goes to standard output as text
+};
+
+// Drawn only on a terminal that says what it is and is not "dumb".
+OutputMode outputModeFor(bool stdoutIsTerminal, const char* term);
+
+class TerminalSession {
+ public:
+  // Takes the terminal: handlers, raw mode, and when drawn the enter bytes.
+  TerminalSession();
+  // Gives everything back, also when end was never called (the final screen is then not shown).
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  Keyboard& keyboard() { return keyboard_; }
+  Speaker& speaker() { return speaker_; }
+  OutputMode mode() const { return mode_; }
+
+  // Shows the model: the changes since the last present, in one write; everything after a
+  // resize or a resume.
+  void present(const TextScreen& screen);
+  // The end of the run: the final screen (drawn, with the leave bytes, or as text), then the
+  // terminal given back.
+  void end(const TextScreen& screen);
+
+ private:
+  void giveBack();
+
+  UniqueFd tty_;
+  OutputMode mode_;
+  SignalHandlers signals_;  // before raw mode, so no moment has raw mode without its restorer
+  RawMode rawMode_;
+  TtyKeyboard keyboard_;
+  TerminalSpeaker speaker_;
+  Renderer renderer_;
+  bool givenBack_ = false;
+};
+
+}  // namespace ridizudi

@@ -1,0 +1,83 @@
+#include "platform/tone.h"
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+
+#include "platform/write_all.h"
+
+namespace ridizudi {
+
+namespace {
+
+constexpr std::string_view kBell = "\a";  // the terminal's bell
+// On the Linux console: ESC [ 10 ; n ] sets the bell's pitch in hertz, ESC [ 11 ; n ] its length
+// in milliseconds; ESC [ 10 ] and ESC [ 11 ] put back the usual pitch and length.
+constexpr std::string_view kConsolePitch = "\x1b[10;";   // then the hertz and "]"
+constexpr std::string_view kConsoleLength = "\x1b[11;";  // then the milliseconds and "]"
+constexpr char kConsoleParameterEnd = ']';
+// A bell of pitch 0 stops the tone at once; then the usual pitch and length again.
+constexpr std::string_view kConsoleSilence = "\x1b[10;0]\a\x1b[10]\x1b[11]";
+constexpr int kLongestConsoleBellMs = 1999;  // the console takes anything longer as no bell
+constexpr double kMillisecondsPerSecond = 1000.0;
+constexpr const char* kLinuxConsoleTerm = "linux";
+
+struct LiveSpeaker {
+  int fd = -1;
+  bool linuxConsole = false;
+};
+LiveSpeaker gLive;
+volatile sig_atomic_t gSounding = 0;
+
+}  // namespace
+
+bool isLinuxConsole(const char* term) {
+  return term != nullptr && std::strcmp(term, kLinuxConsoleTerm) == 0;
+}
+
+std::string toneBytes(int hertz, double seconds, bool linuxConsole) {
+  if (!linuxConsole) return std::string(kBell);
+  const int milliseconds = std::clamp(
+      static_cast<int>(std::lround(seconds * kMillisecondsPerSecond)), 1, kLongestConsoleBellMs);
+  std::string bytes;
+  bytes += kConsolePitch;
+  bytes += std::to_string(hertz);
+  bytes += kConsoleParameterEnd;
+  bytes += kConsoleLength;
+  bytes += std::to_string(milliseconds);
+  bytes += kConsoleParameterEnd;
+  bytes += kBell;
+  return bytes;
+}
+
+std::string_view silenceBytes(bool linuxConsole) {
+  return linuxConsole ? kConsoleSilence : std::string_view{};
+}
+
+TerminalSpeaker::TerminalSpeaker(int fd, bool linuxConsole) {
+  gSounding = 0;
+  gLive = LiveSpeaker{fd, linuxConsole};
+}
+
+TerminalSpeaker::~TerminalSpeaker() {
+  silence();
+  gLive = LiveSpeaker{};
+}
+
+void TerminalSpeaker::startTone(int hertz, double seconds) {
+  writeAll(gLive.fd, toneBytes(hertz, seconds, gLive.linuxConsole));
+  gSounding = 1;
+}
+
+void TerminalSpeaker::silence() {
+  silenceToneNow();
+}
+
+void silenceToneNow() {
+  if (!gSounding) return;
+  gSounding = 0;
+  writeAll(gLive.fd, silenceBytes(gLive.linuxConsole));
+}
+
+}  // namespace ridizudi
