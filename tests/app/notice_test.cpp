@@ -11,31 +11,6 @@
 namespace ridizudi::testing {
 namespace {
 
-constexpr std::string_view kNoticeScreen =
-    R"(                     === RIDIZUDI: a muse for every day ===
-
-      * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * *
-      *                                                                   *
-      *   If RIDIZUDI brings you something of value, please give back:    *
-      *   send in muses of your own, fixes, or ideas for new features.    *
-      *                                                                   *
-      *   One user: a few muses of your own, sent in to the project.      *
-      *   A site: a muse collection for your site, shared with all.       *
-      *                                                                   *
-      *                       RIDIZUDI, the daily muse program:           *
-      *                       shows a muse from RIDIZUDI.TXT at each run  *
-      *                       and keeps its place in RIDIZUDI.LOC.        *
-      *                                                                   *
-      *                       On line: see the project's README file.     *
-      *                                                                   *
-      *   Free software under the MIT licence: you may copy, change and   *
-      *   share it freely, with or without changes, so long as the        *
-      *   copyright and licence notice stay with every copy.              *
-      *                                                                   *
-      * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * * *
-      Copyright (c) 2026 the ridizudi authors. MIT licence.
-)";
-
 // A console and the context the notice steps run in.
 struct NoticeBench {
   FakeConsole fake;

@@ -1,0 +1,180 @@
+// Whole runs: the first run, the reported failures and what each leaves in the pointer file.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+
+namespace ridizudi::testing {
+namespace {
+
+const std::string kTwoMuses =
+    dosText({"My muses", "^", "muse one", "line two", "^", "muse two", "^"});
+
+std::string findingScreen(std::string_view pointerForm) {
+  std::string row1 = "<<< Finding today's Muse(s)  >>>";
+  row1.resize(69, ' ');
+  return row1 + std::string(pointerForm) + "\n";
+}
+
+std::string emptyRows(int count) {
+  return std::string(count, '\n');
+}
+
+void expectEndedAt(const AppRuns& runs, int row) {
+  EXPECT_EQ(runs.screen().cursorRow(), row);
+  EXPECT_EQ(runs.screen().cursorColumn(), 1);
+  EXPECT_TRUE(runs.screen().cursorVisible());
+}
+
+TEST(FirstRun, MissingDataFileIsReportedOnTheNoticeScreen) {
+  AppRuns runs;
+  EXPECT_EQ(runs.run(), 0);
+  EXPECT_EQ(runs.text(), noticeWithErrorLine("ERROR # 53 :  1290  occurred!  "
+                                             "Data file 'RIDIZUDI.TXT' not present."));
+  expectEndedAt(runs, 24);
+  EXPECT_FALSE(runs.dir.exists(kPointerName));
+  EXPECT_TRUE(runs.findingScreens.empty());
+}
+
+TEST(FirstRun, MissingOrEmptyPointerFileStartsAtTheFirstMuse) {
+  struct Case {
+    const char* what;
+    std::optional<std::string_view> pointerFile;
+  };
+  for (Case c :
+       {Case{"missing", std::nullopt}, Case{"empty", ""}, Case{"end mark first", "\x1a 9"}}) {
+    SCOPED_TRACE(c.what);
+    AppRuns runs;
+    runs.writeData(kTwoMuses);
+    if (c.pointerFile) runs.writePointer(*c.pointerFile);
+    EXPECT_EQ(runs.run(), 0);
+    ASSERT_EQ(runs.findingScreens.size(), 1u);
+    EXPECT_EQ(runs.findingScreens[0], findingScreen("( 0 )"));
+    EXPECT_EQ(runs.text(), rows({statusBar("( 5 )"), "", "", "muse one", "line two"}));
+    EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 5"));
+    expectEndedAt(runs, 24);
+  }
+}
+
+TEST(FirstRun, PointerFileIsCreatedBeforeTheHeaderIsRead) {
+  AppRuns runs;
+  runs.writeData(dosText({"a header", "with no caret line"}));
+  runs.run();
+  EXPECT_EQ(runs.text(), noticeWithErrorLine("ERROR # 62 :  2420  occurred!  Missing initial ^."));
+  EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 1"));
+}
+
+TEST(ReportedFailures, StopOnTheNoticeScreenAndLeaveThePointerFileAsItWas) {
+  struct Case {
+    std::string data;
+    std::string_view pointerFile;
+    std::string_view errorLine;
+  };
+  const Case cases[] = {
+      {dosText({"no caret", "^ ", "at all"}), "7\r\n",
+       "ERROR # 62 :  2420  occurred!  Missing initial ^."},
+      {"", " 3 \r\n", "ERROR # 62 :  2420  occurred!  Missing initial ^."},
+      {dosText({"^Thd1", "^", "a", "^"}), "3\r\n", "ERROR # 5 :  2640  occurred!"},
+      {dosText({"^Bhd1 fine", "^Bhd1", "^", "a", "^"}), "3\r\n", "ERROR # 5 :  2700  occurred!"},
+      {kTwoMuses, "99999\r\n", "ERROR # 6 :  1430  occurred!"},
+      {kTwoMuses, "32767.5", "ERROR # 6 :  1430  occurred!"},
+      {kTwoMuses, "-32768.5", "ERROR # 6 :  1430  occurred!"},
+      {kTwoMuses, "1E39", "ERROR # 6 :  1410  occurred!"},
+      {kTwoMuses, "2E38\r\n", "ERROR # 6 :  1410  occurred!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointerFile);
+    AppRuns runs;
+    runs.writeData(c.data);
+    runs.writePointer(c.pointerFile);
+    EXPECT_EQ(runs.run(), 0);
+    EXPECT_EQ(runs.text(), noticeWithErrorLine(c.errorLine));
+    EXPECT_EQ(runs.pointerFile(), c.pointerFile);
+    EXPECT_TRUE(runs.findingScreens.empty());
+    expectEndedAt(runs, 24);
+  }
+}
+
+TEST(ReportedFailures, FourCharacterDirectiveLineInAMuseStopsTheDisplay) {
+  for (std::string_view prefix : {"^Thd", "^THD", "^thd", "^Bhd", "^BHD", "^bhd"}) {
+    SCOPED_TRACE(prefix);
+    AppRuns runs;
+    runs.writeData(dosText({"^", "first line", prefix, "never shown", "^"}));
+    runs.writePointer("1");
+    runs.run();
+    // The status bar has scrolled away with the end's line end.
+    EXPECT_EQ(runs.text(),
+              rows({"", "", "first line"}) + emptyRows(19) + "ERROR # 5 :  3240  occurred!\n");
+    EXPECT_EQ(runs.pointerFile(), "1");
+  }
+}
+
+TEST(NoClosingCaret, OnlyAHeaderSavesHeaderEndAndEndsNormally) {
+  struct Case {
+    std::optional<std::string_view> pointerFile;
+    std::string_view errorLine;
+  };
+  const Case cases[] = {
+      {"5\r\n", "ERROR # 0 :  0  occurred!  No closing ^."},
+      {"1", "ERROR # 0 :  0  occurred!  No closing ^."},
+      // The failed open of the pointer file is the last failure taken.
+      {std::nullopt, "ERROR # 53 :  1380  occurred!  No closing ^."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.errorLine);
+    AppRuns runs;
+    runs.writeData(dosText({"only a header", "^"}));
+    if (c.pointerFile) runs.writePointer(*c.pointerFile);
+    EXPECT_EQ(runs.run(), 0);
+    EXPECT_EQ(runs.text(),
+              rows({statusBar("( 2 )")}) + emptyRows(22) + std::string(c.errorLine) + "\n");
+    EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 2"));
+    expectEndedAt(runs, 24);
+  }
+}
+
+TEST(NoClosingCaret, UnclosedMuseIsShownThenReported) {
+  AppRuns runs;
+  runs.writeData(dosText({"^", "unclosed"}));
+  runs.writePointer("1");
+  runs.run();
+  // The unclosed muse, then after the rewind the same lines once more, then the report.
+  EXPECT_EQ(runs.text(), rows({statusBar("( 1 )"), "", "", "unclosed", "unclosed"}) +
+                             emptyRows(18) + "ERROR # 0 :  0  occurred!  No closing ^.\n");
+  EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 1"));
+}
+
+TEST(PointerFile, RawValueIsShownWhileFindingAndTheRoundedOneIsUsed) {
+  struct Case {
+    std::string_view pointerFile;
+    std::string_view findingForm;
+    std::string_view muse;
+    std::string_view saved;
+  };
+  // Lines: 1 header, 2 caret, 3-4 muse one, 5 caret, 6 muse two, 7 caret.
+  const Case cases[] = {
+      {"5", "( 5 )", "muse two", " 7"},
+      {" 5 \r\n", "( 5 )", "muse two", " 7"},
+      {"4.5", "( 4.5 )", "muse two", " 7"},  // rounds to 5
+      {"4.4", "( 4.4 )", "muse two", " 7"},  // 4 is inside muse one: the search skips on
+      {"-4", "(-4 )", "muse one", " 5"},
+      {"0", "( 0 )", "muse one", " 5"},
+      {"abc", "( 0 )", "muse one", " 5"},
+      {"7,3", "( 7 )", "muse one", " 5"},  // the last muse was shown: wrap
+      {"12.6", "( 12.6 )", "muse one", " 5"},
+      {"30000", "( 30000 )", "muse one", " 5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointerFile);
+    AppRuns runs;
+    runs.writeData(kTwoMuses);
+    runs.writePointer(c.pointerFile);
+    runs.run();
+    ASSERT_EQ(runs.findingScreens.size(), 1u);
+    EXPECT_EQ(runs.findingScreens[0], findingScreen(c.findingForm));
+    EXPECT_EQ(runs.row(4), c.muse);
+    EXPECT_EQ(runs.pointerFile(), pointerFileBytes(c.saved));
+  }
+}
+
+}  // namespace
+}  // namespace ridizudi::testing
