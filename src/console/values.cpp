@@ -104,12 +104,20 @@ struct Quotient {
   int halfComparison = 0;  // below, at or above one half: -1, 0, 1
 };
 
+void shiftRightOne(BigUInt& big) {
+  for (std::size_t i = 0; i < big.limbs.size(); ++i) {
+    const std::uint32_t high = i + 1 < big.limbs.size() ? big.limbs[i + 1] << 31 : 0;
+    big.limbs[i] = (big.limbs[i] >> 1) | high;
+  }
+  if (!big.limbs.empty() && big.limbs.back() == 0) big.limbs.pop_back();
+}
+
 // The quotient must be below 2^quotientBits (at most 63).
 Quotient divide(const BigUInt& numerator, const BigUInt& denominator, int quotientBits) {
   BigUInt remainder = numerator;
+  BigUInt part = shiftedLeft(denominator, quotientBits - 1);  // denominator x 2^bit
   Quotient quotient;
-  for (int bit = quotientBits - 1; bit >= 0; --bit) {
-    const BigUInt part = shiftedLeft(denominator, bit);
+  for (int bit = quotientBits - 1; bit >= 0; --bit, shiftRightOne(part)) {
     if (compare(remainder, part) >= 0) {
       subtract(remainder, part);
       quotient.whole |= std::uint64_t{1} << bit;

@@ -1,0 +1,161 @@
+// Single numbers: rounding to 24 bits, the range and its edges, addition, roundToInt.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "console/runerror.h"
+#include "console/values.h"
+
+namespace ridizudi {
+namespace {
+
+// The code a call raises, or 0 when it returns.
+template <typename Call>
+int raisedCode(Call call) {
+  try {
+    call();
+  } catch (const RunError& error) {
+    return error.code;
+  }
+  return 0;
+}
+
+const double kTwoTo24 = std::ldexp(1.0, 24);
+
+TEST(MakeSingle, RoundsToTwentyFourBitsTiesToEven) {
+  struct Case {
+    double input;
+    double expected;
+  };
+  const Case cases[] = {
+      {0.1, static_cast<double>(0.1f)},
+      {1 + std::ldexp(1, -24), 1},                           // tie, down to the even 1
+      {1 + 3 * std::ldexp(1, -24), 1 + std::ldexp(1, -22)},  // tie, up to the even side
+      {1 + std::ldexp(1, -24) + std::ldexp(1, -40), 1 + std::ldexp(1, -23)},  // past the tie
+      {kTwoTo24 + 1, kTwoTo24},
+      {kTwoTo24 + 3, kTwoTo24 + 4},
+      {-(kTwoTo24 + 3), -(kTwoTo24 + 4)},
+      {16777215, 16777215},
+      {kLargestSingle, kLargestSingle},
+      {kLargestSingle + std::ldexp(1, 101), kLargestSingle},  // a quarter step above
+      {-kLargestSingle, -kLargestSingle},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(makeSingle(c.input).value, c.expected) << c.input;
+  }
+}
+
+TEST(MakeSingle, KeepsTwentyFourBitsDownToTheSmallest) {
+  // Binary32 loses bits below 2^-126; a Single does not.
+  const double values[] = {
+      kSmallestSingle, kSmallestSingle * (1 + std::ldexp(1, -23)),
+      std::ldexp(1.5, -127) + std::ldexp(1, -150),
+      std::ldexp(16777215, -150),  // the last value below 2^-126
+  };
+  for (double value : values) {
+    EXPECT_EQ(makeSingle(value).value, value) << value;
+    EXPECT_EQ(makeSingle(-value).value, -value) << value;
+  }
+}
+
+TEST(MakeSingle, FlushesBelowTheSmallestAfterRounding) {
+  struct Case {
+    double input;
+    double expected;
+  };
+  const Case cases[] = {
+      {std::ldexp(1, -129), 0},
+      {1e-39, 0},
+      {1e-300, 0},
+      {std::numeric_limits<double>::denorm_min(), 0},
+      {kSmallestSingle - std::ldexp(1, -152), 0},                // 24 bits, but below 2^-128
+      {kSmallestSingle - std::ldexp(1, -153), kSmallestSingle},  // a tie that rounds up to it
+      {kSmallestSingle - std::ldexp(1, -160), kSmallestSingle},
+      {-(kSmallestSingle - std::ldexp(1, -160)), -kSmallestSingle},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(makeSingle(c.input).value, c.expected) << c.input;
+  }
+}
+
+TEST(MakeSingle, HasOneZero) {
+  EXPECT_FALSE(std::signbit(makeSingle(-0.0).value));
+  EXPECT_FALSE(std::signbit(makeSingle(-1e-45).value));
+  EXPECT_FALSE(std::signbit((makeSingle(-0.5) + makeSingle(0.5)).value));
+}
+
+TEST(MakeSingle, RaisesOverflowBeyondTheLargest) {
+  const double inputs[] = {
+      kLargestSingle + std::ldexp(1, 102),  // the tie rounds up to 2^127
+      -(kLargestSingle + std::ldexp(1, 102)),
+      std::ldexp(1, 127),
+      1e39,
+      std::numeric_limits<double>::infinity(),
+      std::numeric_limits<double>::quiet_NaN(),
+  };
+  for (double input : inputs) {
+    EXPECT_EQ(raisedCode([&] { makeSingle(input); }), code::kOverflow) << input;
+  }
+}
+
+TEST(ToSingle, IsExactForIntegersAndLocations) {
+  EXPECT_EQ(toSingle(0).value, 0);
+  EXPECT_EQ(toSingle(-32768).value, -32768);
+  EXPECT_EQ(toSingle(32767).value, 32767);
+  EXPECT_EQ(toSingle(65535).value, 65535);
+}
+
+TEST(SingleAddition, IsExactForWholeNumbersAndRoundsOtherwise) {
+  EXPECT_EQ((toSingle(57) + toSingle(1)).value, 58);
+  EXPECT_EQ((toSingle(5) + toSingle(-60)).value, -55);
+  EXPECT_EQ((makeSingle(kTwoTo24) + toSingle(1)).value, kTwoTo24);
+  EXPECT_EQ((makeSingle(kTwoTo24) + toSingle(3)).value, kTwoTo24 + 4);
+  // A sum below the smallest magnitude becomes 0.
+  const Single smallest = makeSingle(kSmallestSingle);
+  const Single next = makeSingle(kSmallestSingle * (1 + std::ldexp(1, -23)));
+  EXPECT_EQ((next + makeSingle(-kSmallestSingle)).value, 0);
+  EXPECT_EQ((smallest + smallest).value, 2 * kSmallestSingle);
+}
+
+TEST(SingleAddition, RaisesOverflowBeyondTheLargest) {
+  const Single largest = makeSingle(kLargestSingle);
+  EXPECT_EQ(raisedCode([&] { largest + largest; }), code::kOverflow);
+  EXPECT_EQ(raisedCode([&] { largest + makeSingle(std::ldexp(1, 102)); }), code::kOverflow);
+  EXPECT_EQ((largest + makeSingle(std::ldexp(1, 101))).value, kLargestSingle);
+  EXPECT_EQ((largest + makeSingle(-kLargestSingle)).value, 0);
+}
+
+TEST(SingleComparison, OrdersByValue) {
+  EXPECT_LT(toSingle(-1), toSingle(0));
+  EXPECT_EQ(toSingle(5), makeSingle(5.0));
+  EXPECT_GT(makeSingle(0.5), toSingle(0));
+  EXPECT_LE(toSingle(64), toSingle(64));
+}
+
+TEST(RoundToInt, RoundsHalvesAwayFromZero) {
+  struct Case {
+    double input;
+    int expected;
+  };
+  const Case cases[] = {
+      {12.6, 13},         {12.5, 13},        {-12.5, -13},
+      {0.49, 0},          {0.5, 1},          {-0.5, -1},
+      {2.5, 3},           {-2.5, -3},        {0, 0},
+      {-0.49, 0},         {32767.49, 32767}, {-32768.49, -32768},
+      {-32767.5, -32768}, {32766.5, 32767},  {kSmallestSingle, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(roundToInt(makeSingle(c.input)), c.expected) << c.input;
+  }
+}
+
+TEST(RoundToInt, RaisesOverflowOutsideTheIntegerRange) {
+  const double inputs[] = {32767.5, -32768.5, 40000, 32768, -32769, 1e38, -kLargestSingle};
+  for (double input : inputs) {
+    EXPECT_EQ(raisedCode([&] { roundToInt(makeSingle(input)); }), code::kOverflow) << input;
+  }
+}
+
+}  // namespace
+}  // namespace ridizudi
