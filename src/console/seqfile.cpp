@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -219,12 +220,48 @@ void takeLineFeedAfterCR(SeqFile& f) {
   if (c != kLF && c != kEnd) pushBack(f);
 }
 
+// A mark in the high bit of every byte of `word` that is below `limit` (at most 128); bytes after
+// a marked one in memory order may be marked too, but no byte before it.
+constexpr std::uint64_t bytesBelow(std::uint64_t word, unsigned char limit) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  return (word - kOnes * limit) & ~word & kHighBits;
+}
+
+// Every byte with a rule of its own in a line lies below this one.
+constexpr unsigned char kFirstPlainInEveryItem = kEndMark + 1;
+static_assert(kCR < kFirstPlainInEveryItem && kLF < kFirstPlainInEveryItem);
+
+// The end of the run of plain bytes from `p`, at most `end`. A line skips 8 bytes at a time to the
+// first low byte, which is looked at on its own (a tab is plain).
+const char* plainRunEnd(const char* p, const char* end, const ByteSet& plain, bool forNumber) {
+  if (!forNumber) {
+    while (end - p >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, sizeof word);
+      std::uint64_t low = bytesBelow(word, kFirstPlainInEveryItem);
+      if (low == 0) {
+        p += 8;
+        continue;
+      }
+      if constexpr (std::endian::native == std::endian::little) {
+        p += std::countr_zero(low) / 8;
+      } else {
+        p += std::countl_zero(low) / 8;
+      }
+      if (!plain[static_cast<unsigned char>(*p)]) return p;
+      ++p;
+    }
+  }
+  while (p < end && plain[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
 // Moves the plain bytes that follow into `text`, as many as fit, without taking them one by one.
-void appendPlainRun(SeqFile& f, std::string& text, const ByteSet& plain) {
+void appendPlainRun(SeqFile& f, std::string& text, const ByteSet& plain, bool forNumber) {
   const char* begin = f.chunk.data() + f.pos;
   const char* end = begin + std::min(f.limit - f.pos, kMaxItemLength - text.size());
-  const char* p = begin;
-  while (p < end && plain[static_cast<unsigned char>(*p)]) ++p;
+  const char* p = plainRunEnd(begin, end, plain, forNumber);
   text.append(begin, p);
   f.pos += static_cast<std::size_t>(p - begin);
 }
@@ -285,7 +322,7 @@ std::string readItem(SeqFile& f, bool forNumber) {
       return text;
     }
     if (appendIsFull(c)) return text;
-    appendPlainRun(f, text, plain);
+    appendPlainRun(f, text, plain, forNumber);
     if (text.size() == kMaxItemLength) return text;
     c = takeByte(f);
   }

@@ -41,6 +41,15 @@ TEST_P(LinesOfFile, ReadsTheLinesThenEnds) {
 }
 
 const std::string k300(300, 'x');
+
+// Every byte value that has no rule of its own in a line, in order.
+std::string everyPlainByte() {
+  std::string bytes;
+  for (int b = 1; b < 256; ++b) {
+    if (b != 0x0A && b != 0x0D && b != 0x1A) bytes.push_back(static_cast<char>(b));
+  }
+  return bytes;
+}
 const std::string k255(255, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -93,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"AB"}},
         LineCase{
             "other bytes pass as they are", "\t\x1B\x7F\xFF,  \r\n\x1A", {"\t\x1B\x7F\xFF,  "}},
+        LineCase{"every plain byte value", everyPlainByte() + "\r\n\x1A", {everyPlainByte()}},
+        LineCase{"NUL and CR deep in a long run",
+                 "abcdefghijk\0lmnopqrstuvwxyz\rABCDEFGHIJ\x1A"s,
+                 {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJ"}},
         LineCase{"a whole record of NULs", std::string(128, '\0') + "A\r\n\x1A", {"A"}}));
 
 TEST_F(SeqFileTest, AtEndTakesNothingAndANulIsData) {
