@@ -13,6 +13,7 @@ constexpr std::uint8_t kDelByte = 0x7f;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kUnknownCharacter = '?';
 constexpr std::size_t kLongestSequence = 32;  // longer runs are garbage, not keys
+constexpr int kLargestKeyNumber = 1000;       // beyond every key's number; stops the digits there
 constexpr char32_t kFirstNonAscii = 0x80;
 
 // How a decoding step ended: a key and the bytes it used, or a wait for more bytes.
@@ -112,7 +113,7 @@ Step decodeCsi(std::string_view bytes, bool inputIdle) {
   for (std::size_t i = start; i < bytes.size() && i < kLongestSequence; ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte >= '0' && byte <= '9' && inFirstNumber) {
-      firstNumber = firstNumber * 10 + (byte - '0');
+      if (firstNumber < kLargestKeyNumber) firstNumber = firstNumber * 10 + (byte - '0');
     } else if (byte >= 0x30 && byte <= 0x3f) {
       inFirstNumber = false;  // later parameters are modifiers, which do not change the key
     } else if (byte >= 0x20 && byte <= 0x2f) {

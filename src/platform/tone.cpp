@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
-#include <cstring>
 
 #include "platform/write_all.h"
 
@@ -21,7 +20,7 @@ constexpr char kConsoleParameterEnd = ']';
 constexpr std::string_view kConsoleSilence = "\x1b[10;0]\a\x1b[10]\x1b[11]";
 constexpr int kLongestConsoleBellMs = 1999;  // the console takes anything longer as no bell
 constexpr double kMillisecondsPerSecond = 1000.0;
-constexpr const char* kLinuxConsoleTerm = "linux";
+constexpr std::string_view kLinuxConsoleTerm = "linux";  // and its variants, "linux-16color" ...
 
 struct LiveSpeaker {
   int fd = -1;
@@ -33,7 +32,10 @@ volatile sig_atomic_t gSounding = 0;
 }  // namespace
 
 bool isLinuxConsole(const char* term) {
-  return term != nullptr && std::strcmp(term, kLinuxConsoleTerm) == 0;
+  if (term == nullptr) return false;
+  const std::string_view name = term;
+  return name == kLinuxConsoleTerm ||
+         (name.starts_with(kLinuxConsoleTerm) && name[kLinuxConsoleTerm.size()] == '-');
 }
 
 std::string toneBytes(int hertz, double seconds, bool linuxConsole) {

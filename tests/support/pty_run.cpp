@@ -1,1 +1,194 @@
 #include "support/pty_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace ridizudi::testing {
+
+namespace {
+
+constexpr Milliseconds kExitCheckInterval{10};  // how often a wait for the end looks at the child
+constexpr int kExecFailed = 127;
+constexpr std::size_t kReadChunk = 4096;
+
+void fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+void setFlag(int fd, int statusFlag, int descriptorFlag) {
+  if (statusFlag != 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | statusFlag);
+  if (descriptorFlag != 0) ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | descriptorFlag);
+}
+
+// Everything the descriptor holds now, appended to `out`; false at its end (EOF or EIO, which a
+// pseudo-terminal gives once no one holds the other side).
+bool readAvailable(int fd, std::string& out) {
+  std::array<char, kReadChunk> buffer;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got > 0) {
+      out.append(buffer.data(), static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+  }
+}
+
+// The test's environment with the options' entries put in.
+std::vector<std::string> environmentFor(const std::vector<std::string>& changes) {
+  std::map<std::string, std::string> byName;
+  auto add = [&byName](const std::string& entry) {
+    byName[entry.substr(0, entry.find('='))] = entry;
+  };
+  for (char** entry = environ; *entry != nullptr; ++entry) add(*entry);
+  for (const std::string& entry : changes) add(entry);
+  std::vector<std::string> result;
+  for (const auto& [name, entry] : byName) result.push_back(entry);
+  return result;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+PtyRun::PtyRun(const PtyOptions& options) : screen_(options.rows, options.columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  int slave = -1;
+  if (::openpty(&master_, &slave, nullptr, nullptr, &size) != 0) fail("openpty");
+  setFlag(master_, O_NONBLOCK, FD_CLOEXEC);
+  setFlag(slave, 0, FD_CLOEXEC);
+  if (::tcgetattr(slave, &initialSettings_) != 0) fail("tcgetattr");
+  std::array<int, 2> pipeEnds{-1, -1};
+  if (options.captureStandardOutput) {
+    if (::pipe2(pipeEnds.data(), O_CLOEXEC) != 0) fail("pipe2");
+    outputPipe_ = pipeEnds[0];
+    setFlag(outputPipe_, O_NONBLOCK, 0);
+  }
+  if (!options.typedAhead.empty()) type(options.typedAhead);
+
+  // Everything the child needs is made before the fork.
+  std::vector<std::string> argumentTexts{options.program};
+  argumentTexts.insert(argumentTexts.end(), options.arguments.begin(), options.arguments.end());
+  std::vector<std::string> environmentTexts = environmentFor(options.environment);
+  std::vector<char*> argv = pointersTo(argumentTexts);
+  std::vector<char*> envp = pointersTo(environmentTexts);
+
+  pid_ = ::fork();
+  if (pid_ < 0) fail("fork");
+  if (pid_ == 0) {
+    // The child: a session of its own with the pseudo-terminal as its controlling terminal.
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(options.standardInput >= 0 ? options.standardInput : slave, STDIN_FILENO);
+    ::dup2(options.captureStandardOutput ? pipeEnds[1] : slave, STDOUT_FILENO);
+    ::dup2(slave, STDERR_FILENO);
+    if (::chdir(options.directory.c_str()) != 0) ::_exit(kExecFailed);
+    ::execve(options.program.c_str(), argv.data(), envp.data());
+    ::_exit(kExecFailed);
+  }
+  // Only the child holds the terminal now, so its end shows as the end of the output (EIO).
+  ::close(slave);
+  if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
+}
+
+PtyRun::~PtyRun() {
+  if (!status_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (outputPipe_ >= 0) ::close(outputPipe_);
+  ::close(master_);
+}
+
+void PtyRun::type(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(master_, bytes.data(), bytes.size());
+    if (written < 0 && errno != EINTR && errno != EAGAIN) fail("write to the terminal");
+    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+void PtyRun::signal(int signal) {
+  if (::kill(pid_, signal) != 0) fail("kill");
+}
+
+void PtyRun::pump(Milliseconds timeout) {
+  std::array<pollfd, 2> ready{pollfd{terminalClosed_ ? -1 : master_, POLLIN, 0},
+                              pollfd{outputPipe_, POLLIN, 0}};
+  if (::poll(ready.data(), ready.size(), static_cast<int>(timeout.count())) <= 0) return;
+  if (ready[0].revents != 0) {
+    const std::size_t before = terminalOutput_.size();
+    terminalClosed_ = !readAvailable(master_, terminalOutput_);
+    screen_.feed(std::string_view(terminalOutput_).substr(before));
+  }
+  if (ready[1].revents != 0 && !readAvailable(outputPipe_, standardOutput_)) {
+    ::close(outputPipe_);
+    outputPipe_ = -1;
+  }
+}
+
+bool PtyRun::waitFor(const std::function<bool(const VtermScreen&)>& holds, Milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    if (holds(screen_)) return true;
+    const auto left =
+        std::chrono::duration_cast<Milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || outputEnded()) return false;
+    pump(left);
+  }
+}
+
+std::optional<int> PtyRun::waitExit(Milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!status_) {
+    if (outputEnded()) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+        break;
+      }
+    }
+    const auto left =
+        std::chrono::duration_cast<Milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    // With the output ended only the exit is left to see, and poll cannot wait for it.
+    pump(outputEnded() ? std::min(left, kExitCheckInterval) : left);
+  }
+  return status_;
+}
+
+termios PtyRun::settingsNow() const {
+  termios settings{};
+  if (::tcgetattr(master_, &settings) != 0) fail("tcgetattr");
+  return settings;
+}
+
+bool sameSettings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+}  // namespace ridizudi::testing

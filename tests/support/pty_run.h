@@ -1,2 +1,84 @@
-// Runs a program in a pseudo-terminal and feeds what it writes to a terminal emulator.
+// Runs a program in a pseudo-terminal and feeds what it writes to a terminal emulator, so a
+// test sees the screen a user would see.
 #pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/vterm_screen.h"
+
+namespace ridizudi::testing {
+
+using Milliseconds = std::chrono::milliseconds;
+constexpr Milliseconds kDefaultDeadline{10'000};  // generous: sanitised builds run slowly
+
+struct PtyOptions {
+  std::string program;
+  std::vector<std::string> arguments;  // after the program's name
+  std::string directory = ".";         // the child's working directory
+  int rows = 25;
+  int columns = 80;
+  // Added to the environment the test runs with, replacing what it sets.
+  std::vector<std::string> environment = {"TERM=xterm-256color"};
+  // Bytes already typed on the terminal before the program starts.
+  std::string typedAhead;
+  // The child's standard input, or -1 for the terminal. Not closed by the run.
+  int standardInput = -1;
+  // Standard output to a pipe instead of the terminal; what it carries is `standardOutput()`.
+  bool captureStandardOutput = false;
+};
+
+class PtyRun {
+ public:
+  explicit PtyRun(const PtyOptions& options);
+  ~PtyRun();  // kills the child if it is still running
+  PtyRun(const PtyRun&) = delete;
+  PtyRun& operator=(const PtyRun&) = delete;
+
+  // Types bytes on the terminal, as keys.
+  void type(std::string_view bytes);
+  void signal(int signal);
+
+  // Reads the terminal until `holds` is true of the screen or the deadline passes.
+  bool waitFor(const std::function<bool(const VtermScreen&)>& holds,
+               Milliseconds deadline = kDefaultDeadline);
+  // Waits for the child to end and reads everything it wrote; its wait status, or none when the
+  // deadline passed first.
+  std::optional<int> waitExit(Milliseconds deadline = kDefaultDeadline);
+
+  const VtermScreen& screen() const { return screen_; }
+  // Every byte the child wrote to the terminal, and to the captured standard output.
+  const std::string& terminalOutput() const { return terminalOutput_; }
+  const std::string& standardOutput() const { return standardOutput_; }
+  // The terminal's settings as they were before the child started, and as they are now.
+  const termios& initialSettings() const { return initialSettings_; }
+  termios settingsNow() const;
+  pid_t pid() const { return pid_; }
+
+ private:
+  // Waits up to `timeout` for output, then reads all there is.
+  void pump(Milliseconds timeout);
+  bool outputEnded() const { return terminalClosed_ && outputPipe_ < 0; }
+
+  VtermScreen screen_;
+  int master_ = -1;
+  bool terminalClosed_ = false;  // the child and all it started have let go of the terminal
+  int outputPipe_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  termios initialSettings_{};
+  std::string terminalOutput_;
+  std::string standardOutput_;
+};
+
+// Whether two terminal settings agree in every flag and control character.
+bool sameSettings(const termios& a, const termios& b);
+
+}  // namespace ridizudi::testing

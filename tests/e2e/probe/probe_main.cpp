@@ -1,0 +1,57 @@
+// A small program on the real terminal platform, for the end-to-end tests of the platform alone:
+// it shows "ready", then takes keys for up to five seconds and writes each one's bytes in hex
+// on a row of its own, and ends the way the real program does.
+//   ridizudi_probe [count]   stop after `count` keys (default 1); "beep" as a key count of 0
+//                            sounds one beep instead of waiting for keys.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/session.h"
+
+namespace {
+
+constexpr double kWaitSeconds = 5.0;
+constexpr double kPollPause = 0.01;
+
+std::string hexOf(const std::string& bytes) {
+  std::string text = "key";
+  for (unsigned char byte : bytes) {
+    char digits[4];
+    std::snprintf(digits, sizeof digits, " %02x", byte);
+    text += digits;
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace ridizudi;
+  const std::string argument = argc > 1 ? argv[1] : "1";
+  const bool beepOnly = argument == "beep";
+  const int wanted = beepOnly ? 0 : std::atoi(argument.c_str());
+  TerminalSession session;
+  RealClock clock;
+  Console console(session.keyboard(), clock, session.speaker(),
+                  [&session](const TextScreen& screen) { session.present(screen); });
+  console.screen.printString("ready");
+  console.screen.lineEnd();
+  if (beepOnly) beep(console);
+  const double endAt = clock.monotonicSeconds() + kWaitSeconds;
+  for (int got = 0; got < wanted && clock.monotonicSeconds() < endAt;) {
+    const std::string key = poll(console);
+    if (key.empty()) {
+      clock.sleepSeconds(kPollPause);
+      continue;
+    }
+    console.screen.printString(hexOf(key));
+    console.screen.lineEnd();
+    ++got;
+  }
+  console.screen.printString("done");
+  finish(console);
+  session.end(console.screen);
+  return 0;
+}
