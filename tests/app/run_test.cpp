@@ -1,6 +1,9 @@
 // Whole runs: the first run, the reported failures and what each leaves in the pointer file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "app_fixture.h"
 
 namespace ridizudi::testing {
@@ -174,6 +177,57 @@ TEST(PointerFile, RawValueIsShownWhileFindingAndTheRoundedOneIsUsed) {
     EXPECT_EQ(runs.row(4), c.muse);
     EXPECT_EQ(runs.pointerFile(), pointerFileBytes(c.saved));
   }
+}
+
+// Changes the files while the finding screen stands, after the pointer file was read.
+void whileFinding(AppRuns& runs, std::function<void()> change) {
+  runs.prepare = [change](FakeConsole& fake) {
+    Console::Present shown = fake.console.present;
+    fake.console.present = [shown, change](const TextScreen& screen) {
+      shown(screen);
+      if (rowText(screen, 1).starts_with("<<< Finding")) change();
+    };
+  };
+}
+
+TEST(ReportedFailures, FilesChangedDuringTheRunStopTheDisplay) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> change;
+    std::string_view errorLine;
+  };
+  const Case cases[] = {
+      {"data file deleted",
+       [](const TempDir& dir) { std::filesystem::remove(dir.pathOf(kDataName)); },
+       "ERROR # 53 :  2860  occurred!"},
+      {"data file shortened", [](const TempDir& dir) { dir.write(kDataName, dosText({"x"})); },
+       "ERROR # 62 :  2900  occurred!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppRuns runs;
+    // Lines: 1-2 header, 3 caret, 4 one, 5 caret; pointer 5 makes the display rewind.
+    runs.writeData(dosText({"h1", "h2", "^", "one", "^"}));
+    runs.writePointer("5");
+    whileFinding(runs, [&runs, &c] { c.change(runs.dir); });
+    EXPECT_EQ(runs.run(), 0);
+    // The display head has scrolled away; nothing was shown before the rewind.
+    EXPECT_EQ(runs.text(), emptyRows(22) + std::string(c.errorLine) + "\n");
+    EXPECT_EQ(runs.pointerFile(), "5");
+  }
+}
+
+TEST(ReportedFailures, PointerFileThatCannotBeSavedIsReported) {
+  AppRuns runs;
+  runs.writeData(dosText({"^", "one", "^"}));
+  runs.writePointer("1");
+  whileFinding(runs, [&runs] {
+    std::filesystem::remove(runs.dir.pathOf(kPointerName));
+    std::filesystem::create_directory(runs.dir.pathOf(kPointerName));
+  });
+  EXPECT_EQ(runs.run(), 0);
+  EXPECT_EQ(runs.text(), rows({"", "", "one"}) + emptyRows(19) + "ERROR # 67 :  1930  occurred!\n");
+  expectEndedAt(runs, 24);
 }
 
 }  // namespace
