@@ -252,7 +252,8 @@ Single decimalToSingle(const DigitString& number, long long exponent) {
   }
   if (digits.empty()) return Single{};
   const long long length = static_cast<long long>(digits.size());
-  // The value lies in [10^(length - 1 + exponent), 10^(length + exponent)).
+  // The value lies in [10^(length - 1 + exponent), 10^(length + exponent)); 10^39 is beyond the
+  // largest Single, and nothing below 10^-40 rounds up to the smallest.
   if (length - 1 + exponent >= 39) raiseError(code::kOverflow);
   if (length + exponent <= -40) return Single{};
 
