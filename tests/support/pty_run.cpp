@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 
@@ -20,7 +23,7 @@ namespace ridizudi::testing {
 
 namespace {
 
-constexpr Milliseconds kExitCheckInterval{10};  // how often a wait for the end looks at the child
+constexpr Milliseconds kExitCheckInterval{10};  // how often a wait looks at the program's state
 constexpr int kExecFailed = 127;
 constexpr std::size_t kReadChunk = 4096;
 
@@ -95,28 +98,65 @@ PtyRun::PtyRun(const PtyOptions& options) : screen_(options.rows, options.column
   std::vector<char*> argv = pointersTo(argumentTexts);
   std::vector<char*> envp = pointersTo(environmentTexts);
 
-  pid_ = ::fork();
-  if (pid_ < 0) fail("fork");
-  if (pid_ == 0) {
-    // The child: a session of its own with the pseudo-terminal as its controlling terminal.
+  std::array<int, 2> pidPipe{-1, -1};
+  if (::pipe2(pidPipe.data(), O_CLOEXEC) != 0) fail("pipe2");
+  leader_ = ::fork();
+  if (leader_ < 0) fail("fork");
+  if (leader_ == 0) {
+    // The session leader: the pseudo-terminal becomes its controlling terminal.
     ::setsid();
     ::ioctl(slave, TIOCSCTTY, 0);
-    ::dup2(options.standardInput >= 0 ? options.standardInput : slave, STDIN_FILENO);
-    ::dup2(options.captureStandardOutput ? pipeEnds[1] : slave, STDOUT_FILENO);
-    ::dup2(slave, STDERR_FILENO);
-    if (::chdir(options.directory.c_str()) != 0) ::_exit(kExecFailed);
-    ::execve(options.program.c_str(), argv.data(), envp.data());
+    const pid_t program = ::fork();
+    if (program == 0) {
+      // The program: a process group of its own, made the terminal's foreground.
+      ::setpgid(0, 0);
+      sigset_t ttou;
+      sigemptyset(&ttou);
+      sigaddset(&ttou, SIGTTOU);
+      ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
+      ::tcsetpgrp(slave, ::getpid());
+      ::sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
+      const rlimit noCore{0, 0};  // the signals the tests send leave no core files
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      ::dup2(options.standardInput >= 0 ? options.standardInput : slave, STDIN_FILENO);
+      ::dup2(options.captureStandardOutput ? pipeEnds[1] : slave, STDOUT_FILENO);
+      ::dup2(slave, STDERR_FILENO);
+      if (::chdir(options.directory.c_str()) != 0) ::_exit(kExecFailed);
+      ::execve(options.program.c_str(), argv.data(), envp.data());
+      ::_exit(kExecFailed);
+    }
+    ::setpgid(program, program);
+    (void)!::write(pidPipe[1], &program, sizeof program);
+    ::close(slave);
+    if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
+    int status = 0;
+    while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) ::_exit(WEXITSTATUS(status));
+    // Ended by a signal: end the same way, so the test sees the program's end.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::signal(WTERMSIG(status), SIG_DFL);
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_UNBLOCK, &all, nullptr);
+    ::kill(::getpid(), WTERMSIG(status));
     ::_exit(kExecFailed);
   }
-  // Only the child holds the terminal now, so its end shows as the end of the output (EIO).
+  ::close(pidPipe[1]);
+  const ssize_t got = ::read(pidPipe[0], &program_, sizeof program_);
+  ::close(pidPipe[0]);
+  if (got != static_cast<ssize_t>(sizeof program_)) fail("starting the program");
+  // Only the program holds the terminal now, so its end shows as the end of the output (EIO).
   ::close(slave);
   if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
 }
 
 PtyRun::~PtyRun() {
   if (!status_) {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+    ::kill(program_, SIGKILL);
+    ::kill(leader_, SIGKILL);
+    ::waitpid(leader_, nullptr, 0);
   }
   if (outputPipe_ >= 0) ::close(outputPipe_);
   ::close(master_);
@@ -131,7 +171,22 @@ void PtyRun::type(std::string_view bytes) {
 }
 
 void PtyRun::signal(int signal) {
-  if (::kill(pid_, signal) != 0) fail("kill");
+  if (::kill(program_, signal) != 0) fail("kill");
+}
+
+bool PtyRun::waitUntilStopped(Milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  const std::string statPath = "/proc/" + std::to_string(program_) + "/stat";
+  for (;;) {
+    // The state is the field after the command name's closing parenthesis.
+    std::ifstream stat(statPath);
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T')
+      return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    pump(kExitCheckInterval);
+  }
 }
 
 void PtyRun::pump(Milliseconds timeout) {
@@ -165,7 +220,7 @@ std::optional<int> PtyRun::waitExit(Milliseconds deadline) {
   while (!status_) {
     if (outputEnded()) {
       int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      if (::waitpid(leader_, &status, WNOHANG) == leader_) {
         status_ = status;
         break;
       }

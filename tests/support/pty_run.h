@@ -1,5 +1,6 @@
 // Runs a program in a pseudo-terminal and feeds what it writes to a terminal emulator, so a
-// test sees the screen a user would see.
+// test sees the screen a user would see. The program runs as a shell's foreground job: a small
+// session leader starts it in a process group of its own and passes its end on as its own.
 #pragma once
 
 #include <sys/types.h>
@@ -44,7 +45,10 @@ class PtyRun {
 
   // Types bytes on the terminal, as keys.
   void type(std::string_view bytes);
+  // Sends a signal to the program.
   void signal(int signal);
+  // Waits until the program is stopped (after SIGTSTP, say).
+  bool waitUntilStopped(Milliseconds deadline = kDefaultDeadline);
 
   // Reads the terminal until `holds` is true of the screen or the deadline passes.
   bool waitFor(const std::function<bool(const VtermScreen&)>& holds,
@@ -60,7 +64,7 @@ class PtyRun {
   // The terminal's settings as they were before the child started, and as they are now.
   const termios& initialSettings() const { return initialSettings_; }
   termios settingsNow() const;
-  pid_t pid() const { return pid_; }
+  int masterFd() const { return master_; }
 
  private:
   // Waits up to `timeout` for output, then reads all there is.
@@ -71,7 +75,8 @@ class PtyRun {
   int master_ = -1;
   bool terminalClosed_ = false;  // the child and all it started have let go of the terminal
   int outputPipe_ = -1;
-  pid_t pid_ = -1;
+  pid_t leader_ = -1;  // the session leader, whose end is the program's
+  pid_t program_ = -1;
   std::optional<int> status_;
   termios initialSettings_{};
   std::string terminalOutput_;

@@ -1,0 +1,168 @@
+// The terminal platform on its own, through the probe program in a pseudo-terminal: keys as the
+// program sees them, raw mode and its giving back, suspend and resume, the tone, the text form.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "e2e_support.h"
+
+namespace ridizudi::testing {
+namespace {
+
+PtyOptions probe(std::string keyCount = "1") {
+  PtyOptions options;
+  options.program = probeBinary();
+  options.arguments = {std::move(keyCount)};
+  return options;
+}
+
+TEST(Probe, KeysArriveDecodedAndUnechoed) {
+  PtyRun run(probe("8"));
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready"))) << run.screen().screenText();
+  run.type("x\r\x7f\x1b[A\x1bOP\x1b[24~\xc3\xa9\x13");
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0));
+  EXPECT_EQ(run.screen().screenText(),
+            "ready\n"
+            "key 78\n"
+            "key 0d\n"
+            "key 08\n"
+            "key 00 48\n"
+            "key 00 3b\n"
+            "key 00 86\n"
+            "key 82\n"
+            "key 13\n"
+            "done\n");
+}
+
+TEST(Probe, ALoneEscapeIsTheEscapeKey) {
+  PtyRun run(probe());
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
+  run.type("\x1b");
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0));
+  EXPECT_EQ(run.screen().rowText(2), "key 1b");
+}
+
+TEST(Probe, KeysTypedBeforeTheStartAreKept) {
+  PtyOptions options = probe("2");
+  options.typedAhead = "ok";
+  PtyRun run(options);
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0));
+  EXPECT_EQ(run.screen().rowText(2), "key 6f");
+  EXPECT_EQ(run.screen().rowText(3), "key 6b");
+}
+
+TEST(Probe, CtrlCIsTheBreakRequestNotAnEnd) {
+  PtyRun run(probe());
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
+  run.type("\x03");
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0));
+  EXPECT_EQ(run.screen().rowText(2), "key 03");
+}
+
+TEST(Probe, RawWhileRunningAndGivenBackAtTheEnd) {
+  PtyRun run(probe());
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
+  const termios running = run.settingsNow();
+  EXPECT_EQ(running.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_NE(running.c_lflag & ISIG, 0u);
+  EXPECT_FALSE(run.screen().cursorVisible());
+  run.type("q");
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0));
+  expectTerminalGivenBack(run);
+  EXPECT_EQ(run.screen().cursorRow(), 4) << "below the last line, where the model has it";
+  EXPECT_EQ(run.screen().cursorColumn(), 1);
+}
+
+TEST(Probe, EndingSignalsGiveTheTerminalBack) {
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+    PtyRun run(probe());
+    ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
+    run.signal(signal);
+    EXPECT_TRUE(killedBy(run.waitExit(), signal)) << "signal " << signal;
+    expectTerminalGivenBack(run);
+  }
+}
+
+TEST(Probe, ACrashGivesTheTerminalBack) {
+  PtyRun run(probe());
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
+  run.signal(SIGSEGV);
+  EXPECT_TRUE(killedBy(run.waitExit(), SIGSEGV));
+  expectTerminalGivenBack(run);
+}
+
+// Another program writing to the terminal, as the shell does while the probe is stopped.
+void writeAsAnotherProgram(const PtyRun& run, std::string_view bytes) {
+  const int master = run.masterFd();
+  const int other = ::open(::ptsname(master), O_WRONLY | O_NOCTTY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::write(other, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(other);
+}
+
+TEST(Probe, SuspendGivesTheTerminalBackAndResumeRedrawsIt) {
+  PtyRun run(probe());
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
+  run.signal(SIGTSTP);
+  ASSERT_TRUE(run.waitUntilStopped());
+  EXPECT_TRUE(sameSettings(run.initialSettings(), run.settingsNow()));
+  ASSERT_TRUE(run.waitFor([](const VtermScreen& screen) { return screen.cursorVisible(); }));
+
+  writeAsAnotherProgram(run, "\x1b[1;1Hshell$");
+  ASSERT_TRUE(run.waitFor(rowIs(1, "shell$")));
+  run.signal(SIGCONT);
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready"))) << "the whole screen is drawn again";
+  EXPECT_FALSE(run.screen().cursorVisible());
+  EXPECT_EQ(run.settingsNow().c_lflag & (ICANON | ECHO), 0u) << "raw again";
+  run.type("k");
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0));
+  EXPECT_EQ(run.screen().rowText(2), "key 6b");
+  expectTerminalGivenBack(run);
+}
+
+TEST(Probe, ABeepIsOneBellAfterTheScreenIsShown) {
+  PtyRun run(probe("beep"));
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0));
+  const std::string& out = run.terminalOutput();
+  const std::size_t bell = out.find('\a');
+  ASSERT_NE(bell, std::string::npos);
+  EXPECT_EQ(out.find('\a', bell + 1), std::string::npos) << "one bell";
+  EXPECT_LT(out.find("ready"), bell) << "the screen stands before the bell sounds";
+}
+
+TEST(Probe, OnTheLinuxConsoleABeepIsAToneCutOffAtTheEnd) {
+  PtyOptions options = probe("beep");
+  options.environment = {"TERM=linux"};
+  PtyRun run(options);
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0));
+  const std::string& out = run.terminalOutput();
+  const std::size_t tone = out.find("\x1b[10;800]\x1b[11;220]\a");
+  ASSERT_NE(tone, std::string::npos);
+  EXPECT_NE(out.find("\x1b[10;0]\a\x1b[10]\x1b[11]", tone), std::string::npos);
+}
+
+TEST(Probe, WithoutATerminalOnStandardOutputTheFinalScreenIsText) {
+  PtyOptions options = probe();
+  options.captureStandardOutput = true;
+  options.typedAhead = "z";
+  PtyRun run(options);
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0));
+  EXPECT_EQ(run.standardOutput(), "ready\nkey 7a\ndone\n");
+  EXPECT_EQ(run.terminalOutput().find('\x1b'), std::string::npos) << "nothing drawn";
+  expectTerminalGivenBack(run);
+}
+
+TEST(Probe, ADumbTerminalGetsTheFinalScreenAsText) {
+  PtyOptions options = probe();
+  options.environment = {"TERM=dumb"};
+  options.typedAhead = "z";
+  PtyRun run(options);
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0));
+  EXPECT_EQ(run.terminalOutput().find('\x1b'), std::string::npos) << "nothing drawn";
+  EXPECT_NE(run.terminalOutput().find("ready\r\nkey 7a\r\ndone\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ridizudi::testing
