@@ -152,22 +152,30 @@ int smallestPowerOfTenAtLeast(int exponent) {
   return -j;
 }
 
+// Built with append rather than operator+: g++ 12 at -O2 sees a false overlap in the latter.
 std::string shownDigits(std::uint64_t digits, int exponent) {
-  std::string d = std::to_string(digits);
+  const std::string d = std::to_string(digits);
   const int count = static_cast<int>(d.size());
   const int point = exponent + count;  // digits before the decimal point
+  std::string text;
   if (exponent >= -kShownDigits && point <= kShownDigits) {
-    if (point >= count) return d + std::string(point - count, '0');
-    if (point > 0) return d.substr(0, point) + "." + d.substr(point);
-    return "." + std::string(-point, '0') + d;
+    if (point >= count) {
+      text.append(d).append(static_cast<std::size_t>(point - count), '0');
+    } else if (point > 0) {
+      text.append(d, 0, static_cast<std::size_t>(point)).append(1, '.');
+      text.append(d, static_cast<std::size_t>(point));
+    } else {
+      text.append(1, '.').append(static_cast<std::size_t>(-point), '0').append(d);
+    }
+    return text;
   }
-  std::string text = d.substr(0, 1);
-  if (count > 1) text += "." + d.substr(1);
+  text.append(1, d[0]);
+  if (count > 1) text.append(1, '.').append(d, 1);
   const int power = point - 1;
   const int magnitude = std::abs(power);
-  text += power >= 0 ? "E+" : "E-";
-  text += static_cast<char>('0' + magnitude / 10);
-  text += static_cast<char>('0' + magnitude % 10);
+  text.append(power >= 0 ? "E+" : "E-");
+  text.append(1, static_cast<char>('0' + magnitude / 10));
+  text.append(1, static_cast<char>('0' + magnitude % 10));
   return text;
 }
 
