@@ -99,7 +99,10 @@ PtyRun::PtyRun(const PtyOptions& options) : screen_(options.rows, options.column
   std::vector<char*> envp = pointersTo(environmentTexts);
 
   std::array<int, 2> pidPipe{-1, -1};
-  if (::pipe2(pidPipe.data(), O_CLOEXEC) != 0) fail("pipe2");
+  std::array<int, 2> execPipe{-1, -1};  // carries errno when the program cannot be started
+  if (::pipe2(pidPipe.data(), O_CLOEXEC) != 0 || ::pipe2(execPipe.data(), O_CLOEXEC) != 0) {
+    fail("pipe2");
+  }
   leader_ = ::fork();
   if (leader_ < 0) fail("fork");
   if (leader_ == 0) {
@@ -121,11 +124,15 @@ PtyRun::PtyRun(const PtyOptions& options) : screen_(options.rows, options.column
       ::dup2(options.standardInput >= 0 ? options.standardInput : slave, STDIN_FILENO);
       ::dup2(options.captureStandardOutput ? pipeEnds[1] : slave, STDOUT_FILENO);
       ::dup2(slave, STDERR_FILENO);
-      if (::chdir(options.directory.c_str()) != 0) ::_exit(kExecFailed);
-      ::execve(options.program.c_str(), argv.data(), envp.data());
+      if (::chdir(options.directory.c_str()) == 0) {
+        ::execve(options.program.c_str(), argv.data(), envp.data());
+      }
+      const int error = errno;
+      (void)!::write(execPipe[1], &error, sizeof error);
       ::_exit(kExecFailed);
     }
     ::setpgid(program, program);
+    ::close(execPipe[1]);
     (void)!::write(pidPipe[1], &program, sizeof program);
     ::close(slave);
     if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
@@ -146,7 +153,18 @@ PtyRun::PtyRun(const PtyOptions& options) : screen_(options.rows, options.column
   ::close(pidPipe[1]);
   const ssize_t got = ::read(pidPipe[0], &program_, sizeof program_);
   ::close(pidPipe[0]);
-  if (got != static_cast<ssize_t>(sizeof program_)) fail("starting the program");
+  ::close(execPipe[1]);
+  int execError = 0;
+  const ssize_t failed = ::read(execPipe[0], &execError, sizeof execError);  // EOF: it runs
+  ::close(execPipe[0]);
+  if (got != static_cast<ssize_t>(sizeof program_) || failed > 0) {
+    ::close(slave);
+    ::close(master_);
+    if (outputPipe_ >= 0) ::close(outputPipe_);
+    ::waitpid(leader_, nullptr, 0);
+    errno = execError;
+    fail("cannot run '" + options.program + "' in '" + options.directory + "'");
+  }
   // Only the program holds the terminal now, so its end shows as the end of the output (EIO).
   ::close(slave);
   if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
