@@ -1,9 +1,5 @@
 // The terminal platform on its own, through the probe program in a pseudo-terminal: keys as the
 // program sees them, raw mode and its giving back, suspend and resume, the tone, the text form.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <csignal>
 
 #include "e2e_support.h"
@@ -93,15 +89,6 @@ TEST(Probe, ACrashGivesTheTerminalBack) {
   expectTerminalGivenBack(run);
 }
 
-// Another program writing to the terminal, as the shell does while the probe is stopped.
-void writeAsAnotherProgram(const PtyRun& run, std::string_view bytes) {
-  const int master = run.masterFd();
-  const int other = ::open(::ptsname(master), O_WRONLY | O_NOCTTY);
-  ASSERT_GE(other, 0);
-  ASSERT_EQ(::write(other, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  ::close(other);
-}
-
 TEST(Probe, SuspendGivesTheTerminalBackAndResumeRedrawsIt) {
   PtyRun run(probe());
   ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
@@ -110,7 +97,7 @@ TEST(Probe, SuspendGivesTheTerminalBackAndResumeRedrawsIt) {
   EXPECT_TRUE(sameSettings(run.initialSettings(), run.settingsNow()));
   ASSERT_TRUE(run.waitFor([](const VtermScreen& screen) { return screen.cursorVisible(); }));
 
-  writeAsAnotherProgram(run, "\x1b[1;1Hshell$");
+  run.writeAsAnotherProgram("\x1b[1;1Hshell$");
   ASSERT_TRUE(run.waitFor(rowIs(1, "shell$")));
   run.signal(SIGCONT);
   ASSERT_TRUE(run.waitFor(rowIs(1, "ready"))) << "the whole screen is drawn again";
@@ -120,6 +107,18 @@ TEST(Probe, SuspendGivesTheTerminalBackAndResumeRedrawsIt) {
   ASSERT_TRUE(exitedWith(run.waitExit(), 0));
   EXPECT_EQ(run.screen().rowText(2), "key 6b");
   expectTerminalGivenBack(run);
+}
+
+TEST(Probe, AResizeRedrawsTheWholeScreen) {
+  PtyRun run(probe());
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
+  run.writeAsAnotherProgram("\x1b[1;1Hnoise");
+  ASSERT_TRUE(run.waitFor(rowIs(1, "noise")));
+  run.resizeTerminal(30, 100);  // larger: the screen stands at the top left
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready"))) << "unchanged cells are drawn again too";
+  run.type("r");
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0));
+  EXPECT_EQ(run.screen().rowText(2), "key 72");
 }
 
 TEST(Probe, ABeepIsOneBellAfterTheScreenIsShown) {

@@ -192,6 +192,24 @@ void PtyRun::signal(int signal) {
   if (::kill(program_, signal) != 0) fail("kill");
 }
 
+void PtyRun::writeAsAnotherProgram(std::string_view bytes) {
+  const int other = ::open(::ptsname(master_), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (other < 0) fail("opening the terminal");
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(other, bytes.data(), bytes.size());
+    if (written < 0 && errno != EINTR) fail("writing to the terminal");
+    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  ::close(other);
+}
+
+void PtyRun::resizeTerminal(int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  if (::ioctl(master_, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+}
+
 bool PtyRun::waitUntilStopped(Milliseconds deadline) {
   const auto end = std::chrono::steady_clock::now() + deadline;
   const std::string statPath = "/proc/" + std::to_string(program_) + "/stat";

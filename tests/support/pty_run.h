@@ -47,6 +47,10 @@ class PtyRun {
   void type(std::string_view bytes);
   // Sends a signal to the program.
   void signal(int signal);
+  // Writes to the terminal as another program would (the shell while the program is stopped).
+  void writeAsAnotherProgram(std::string_view bytes);
+  // Gives the terminal a new size, which signals the program; the emulator keeps its own.
+  void resizeTerminal(int rows, int columns);
   // Waits until the program is stopped (after SIGTSTP, say).
   bool waitUntilStopped(Milliseconds deadline = kDefaultDeadline);
 
