@@ -4,8 +4,7 @@
 #include <string>
 
 #include "app/driver.h"
-#include "platform/clock.h"
-#include "platform/session.h"
+#include "platform/platform_console.h"
 
 namespace {
 
@@ -17,19 +16,15 @@ int main() {
   int status = 0;
   std::string internalError;
   {
-    ridizudi::TerminalSession session;
-    ridizudi::RealClock clock;
-    ridizudi::Console console(
-        session.keyboard(), clock, session.speaker(),
-        [&session](const ridizudi::TextScreen& screen) { session.present(screen); });
+    ridizudi::PlatformConsole platform;
     try {
-      status = ridizudi::run(console, kDataDirectory);
+      status = ridizudi::run(platform.console, kDataDirectory);
     } catch (const std::exception& error) {
       internalError = error.what();  // reported once the terminal is back to normal
     } catch (...) {
       internalError = "unexpected failure";
     }
-    session.end(console.screen);
+    platform.end();
   }
   if (!internalError.empty()) std::cerr << "ridizudi: " << internalError << '\n';
   return status;

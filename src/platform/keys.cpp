@@ -30,70 +30,34 @@ KeyPress scanKey(std::uint8_t scanCode) {
   return {0, scanCode};
 }
 
+template <typename Name>
+struct NamedKey {
+  Name name;
+  std::uint8_t scanCode;
+};
+
 // The keys of CSI and SS3 sequences that end in a letter: arrows, Home, End, F1-F4.
-std::uint8_t letterKey(char final) {
-  switch (final) {
-    case 'A':
-      return scan::kUp;
-    case 'B':
-      return scan::kDown;
-    case 'C':
-      return scan::kRight;
-    case 'D':
-      return scan::kLeft;
-    case 'H':
-      return scan::kHome;
-    case 'F':
-      return scan::kEnd;
-    case 'P':
-      return scan::kF1;
-    case 'Q':
-      return scan::kF1 + 1;
-    case 'R':
-      return scan::kF1 + 2;
-    case 'S':
-      return scan::kF1 + 3;
-    default:
-      return scan::kUnknown;
-  }
-}
+constexpr NamedKey<char> kLetterKeys[] = {
+    {'A', scan::kUp},     {'B', scan::kDown},   {'C', scan::kRight}, {'D', scan::kLeft},
+    {'H', scan::kHome},   {'F', scan::kEnd},    {'P', scan::kF1},    {'Q', scan::kF1 + 1},
+    {'R', scan::kF1 + 2}, {'S', scan::kF1 + 3},
+};
 
 // The keys of CSI n ~ sequences (VT220 and xterm numbering; 7 and 8 from rxvt).
-std::uint8_t tildeKey(int number) {
-  switch (number) {
-    case 1:
-    case 7:
-      return scan::kHome;
-    case 2:
-      return scan::kInsert;
-    case 3:
-      return scan::kDelete;
-    case 4:
-    case 8:
-      return scan::kEnd;
-    case 5:
-      return scan::kPageUp;
-    case 6:
-      return scan::kPageDown;
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return scan::kF1 + (number - 11);
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return scan::kF1 + 5 + (number - 17);
-    case 23:
-      return scan::kF11;
-    case 24:
-      return scan::kF12;
-    default:
-      return scan::kUnknown;
+constexpr NamedKey<int> kTildeKeys[] = {
+    {1, scan::kHome},    {2, scan::kInsert},   {3, scan::kDelete},  {4, scan::kEnd},
+    {5, scan::kPageUp},  {6, scan::kPageDown}, {7, scan::kHome},    {8, scan::kEnd},
+    {11, scan::kF1},     {12, scan::kF1 + 1},  {13, scan::kF1 + 2}, {14, scan::kF1 + 3},
+    {15, scan::kF1 + 4}, {17, scan::kF1 + 5},  {18, scan::kF1 + 6}, {19, scan::kF1 + 7},
+    {20, scan::kF1 + 8}, {21, scan::kF1 + 9},  {23, scan::kF11},    {24, scan::kF12},
+};
+
+template <typename Name, std::size_t N>
+std::uint8_t scanCodeOf(const NamedKey<Name> (&keys)[N], Name name) {
+  for (const NamedKey<Name>& key : keys) {
+    if (key.name == name) return key.scanCode;
   }
+  return scan::kUnknown;
 }
 
 // After ESC [: parameter bytes, intermediate bytes, one final byte. The Linux console sends F1-F5
@@ -119,8 +83,8 @@ Step decodeCsi(std::string_view bytes, bool inputIdle) {
     } else if (byte >= 0x20 && byte <= 0x2f) {
       inFirstNumber = false;
     } else if (byte >= 0x40 && byte <= 0x7e) {
-      const std::uint8_t key =
-          byte == '~' ? tildeKey(firstNumber) : letterKey(static_cast<char>(byte));
+      const std::uint8_t key = byte == '~' ? scanCodeOf(kTildeKeys, firstNumber)
+                                           : scanCodeOf(kLetterKeys, static_cast<char>(byte));
       return {scanKey(key), i + 1};
     } else {
       return {scanKey(scan::kUnknown), i};  // broken off by a byte that cannot be in it
@@ -135,7 +99,7 @@ Step decodeEscape(std::string_view bytes, bool inputIdle) {
   if (bytes[1] == kCsiOpener) return decodeCsi(bytes, inputIdle);
   if (bytes[1] == kSs3Opener) {
     if (bytes.size() == 2) return inputIdle ? Step{scanKey(scan::kUnknown), 2} : Step{};
-    return {scanKey(letterKey(bytes[2])), 3};
+    return {scanKey(scanCodeOf(kLetterKeys, bytes[2])), 3};
   }
   return {character(kEscape), 1};  // ESC then another key (Alt held): two keys
 }

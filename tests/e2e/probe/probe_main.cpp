@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/session.h"
+#include "platform/platform_console.h"
 
 namespace {
 
@@ -32,10 +31,9 @@ int main(int argc, char** argv) {
   const std::string argument = argc > 1 ? argv[1] : "1";
   const bool beepOnly = argument == "beep";
   const int wanted = beepOnly ? 0 : std::atoi(argument.c_str());
-  TerminalSession session;
-  RealClock clock;
-  Console console(session.keyboard(), clock, session.speaker(),
-                  [&session](const TextScreen& screen) { session.present(screen); });
+  PlatformConsole platform;
+  Console& console = platform.console;
+  SystemClock& clock = platform.clock;
   console.screen.printString("ready");
   console.screen.lineEnd();
   if (beepOnly) beep(console);
@@ -52,6 +50,6 @@ int main(int argc, char** argv) {
   }
   console.screen.printString("done");
   finish(console);
-  session.end(console.screen);
+  platform.end();
   return 0;
 }

@@ -1,0 +1,9 @@
+#include "platform/platform_console.h"
+
+namespace ridizudi {
+
+PlatformConsole::PlatformConsole()
+    : console(session.keyboard(), clock, session.speaker(),
+              [this](const TextScreen& screen) { session.present(screen); }) {}
+
+}  // namespace ridizudi

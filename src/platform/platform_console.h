@@ -1,0 +1,22 @@
+// The console of a real run: the terminal session, the real clock, and the console wired to them.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/session.h"
+
+namespace ridizudi {
+
+struct PlatformConsole {
+  PlatformConsole();
+  PlatformConsole(const PlatformConsole&) = delete;
+  PlatformConsole& operator=(const PlatformConsole&) = delete;
+
+  // The final screen shown and the terminal given back.
+  void end() { session.end(console.screen); }
+
+  TerminalSession session;
+  RealClock clock;
+  Console console;
+};
+
+}  // namespace ridizudi
