@@ -10,6 +10,8 @@ namespace ridizudi {
 
 namespace {
 
+using Handler = void (*)(int);
+
 volatile sig_atomic_t gBreakRequested = 0;
 volatile sig_atomic_t gResized = 0;
 volatile sig_atomic_t gResumed = 0;
@@ -33,7 +35,7 @@ void raiseWithDefault(int signal) {
   raise(signal);
 }
 
-void install(int signal, void (*handler)(int), struct sigaction* previous) {
+void install(int signal, Handler handler, struct sigaction* previous) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
@@ -73,7 +75,7 @@ void onSuspend(int signal) {
   errno = savedErrno;
 }
 
-void (*handlerFor(int signal))(int) {
+Handler handlerFor(int signal) {
   switch (signal) {
     case SIGINT:
       return &onBreak;
