@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kLongestDirectiveLine = 5;  // "^Thd3": longer lines are always shown as they are
 
-const Single kOne = toSingle(1);
+constexpr Single kOne{1.0};
 
 // "^Thd", "^THD", "^thd", "^Bhd", "^BHD" or "^bhd".
 bool isInlineDirectivePrefix(const std::string& line) {

@@ -13,7 +13,9 @@ struct RunError {
 };
 
 // Thrown by a primitive in place of its result.
-[[noreturn]] inline void raiseError(int code) { throw RunError{code, 0}; }
+[[noreturn]] inline void raiseError(int code) {
+  throw RunError{code, 0};
+}
 
 // Error codes the primitives raise.
 namespace code {

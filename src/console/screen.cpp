@@ -150,7 +150,7 @@ void TextScreen::advance() {
 }
 
 void TextScreen::scrollWindow() {
-  auto windowEnd = cells_.begin() + kWindowRows * kColumns;
+  auto windowEnd = cells_.begin() + std::ptrdiff_t{kWindowRows} * kColumns;
   std::copy(cells_.begin() + kColumns, windowEnd, cells_.begin());
   std::fill(windowEnd - kColumns, windowEnd, Cell{kBlank, attribute_});
 }

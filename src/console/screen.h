@@ -27,7 +27,7 @@ struct Cell {
 };
 
 // Row-major cells: row r, column c (both from 1) is cells[(r - 1) * kColumns + (c - 1)].
-using Cells = std::array<Cell, kRows * kColumns>;
+using Cells = std::array<Cell, std::size_t{kRows} * kColumns>;
 
 class TextScreen {
  public:

@@ -24,7 +24,7 @@ constexpr int kFirstFileNumber = 1;
 constexpr int kLastFileNumber = 127;
 constexpr std::size_t kRecordSize = 128;
 // Reads fetch this many bytes at a time; a multiple of the record size, so records never straddle.
-constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 static_assert(kChunkSize % kRecordSize == 0);
 constexpr std::size_t kMaxItemLength = 255;
 

@@ -344,10 +344,10 @@ std::string formatNumber(Single x) {
 
   const ScaledDigits scaled = scaledDigits(x);
   const int count = static_cast<int>(std::to_string(scaled.digits).size());  // 8 or 9
-  std::uint64_t below = 1;                                                   // 10^(count - 7)
-  for (int i = kShownDigits; i < count; ++i) below *= 10;
-  std::uint64_t digits = scaled.digits / below;
-  if ((scaled.digits / (below / 10)) % 10 >= 5) ++digits;  // the eighth digit; a ninth never counts
+  std::uint64_t eighthPlace = 1;                                             // 10^(count - 8)
+  for (int i = kShownDigits + 1; i < count; ++i) eighthPlace *= 10;
+  std::uint64_t digits = scaled.digits / (eighthPlace * 10);
+  if ((scaled.digits / eighthPlace) % 10 >= 5) ++digits;  // the eighth digit; a ninth never counts
   int exponent = count - kShownDigits - scaled.power;
   for (; digits % 10 == 0; digits /= 10) ++exponent;
   return sign + shownDigits(digits, exponent);

@@ -84,11 +84,17 @@ TEST(MidText, TakesBytesFromAPositionCountedFromOne) {
     std::string expected;
   };
   const Case cases[] = {
-      {"^Thd5 Hi", 2, 3, "Thd"}, {"abc", 2, 5, "bc"}, {"abc", 1, 2, "ab"}, {"abc", 3, 1, "c"},
-      {"abc", 2, 0, ""},         {"^Thd", 5, 1, ""},  // past the end: empty, whatever the count
-      {"^Thd", 5, -1, ""},       {"", 2, 1, ""},      {"abc", 2, -1, ""},  // a negative count past
-                                                                           // the first byte gives
-                                                                           // the empty text
+      {"^Thd5 Hi", 2, 3, "Thd"},
+      {"abc", 2, 5, "bc"},
+      {"abc", 1, 2, "ab"},
+      {"abc", 3, 1, "c"},
+      {"abc", 2, 0, ""},
+      {"^Thd", 5, 1, ""},  // past the end: empty, whatever the count
+      {"^Thd", 5, -1, ""},
+      {"", 2, 1, ""},
+      {"abc", 2, -1, ""},  // a negative count past
+                           // the first byte gives
+                           // the empty text
       {"abc", 1, 0, ""},
   };
   for (const Case& c : cases) {

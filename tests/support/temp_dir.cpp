@@ -25,7 +25,9 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path, ignored);
 }
 
-std::string TempDir::pathOf(std::string_view name) const { return path + "/" + std::string(name); }
+std::string TempDir::pathOf(std::string_view name) const {
+  return path + "/" + std::string(name);
+}
 
 void TempDir::write(std::string_view name, std::string_view bytes) const {
   std::ofstream out(pathOf(name), std::ios::binary | std::ios::trunc);
