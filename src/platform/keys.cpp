@@ -78,9 +78,8 @@ Step decodeCsi(std::string_view bytes, bool inputIdle) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (byte >= '0' && byte <= '9' && inFirstNumber) {
       if (firstNumber < kLargestKeyNumber) firstNumber = firstNumber * 10 + (byte - '0');
-    } else if (byte >= 0x30 && byte <= 0x3f) {
-      inFirstNumber = false;  // later parameters are modifiers, which do not change the key
-    } else if (byte >= 0x20 && byte <= 0x2f) {
+    } else if (byte >= 0x20 && byte <= 0x3f) {
+      // Later parameters are modifiers and intermediates, which do not change the key.
       inFirstNumber = false;
     } else if (byte >= 0x40 && byte <= 0x7e) {
       const std::uint8_t key = byte == '~' ? scanCodeOf(kTildeKeys, firstNumber)

@@ -63,7 +63,7 @@ TerminalSpeaker::TerminalSpeaker(int fd, bool linuxConsole) {
 }
 
 TerminalSpeaker::~TerminalSpeaker() {
-  silence();
+  TerminalSpeaker::silence();
   gLive = LiveSpeaker{};
 }
 
