@@ -4,7 +4,7 @@ DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD_PACKAGES := cmake make g++ pkg-config
-TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libgmock-dev libvterm-dev
+TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libgmock-dev libvterm-dev clang-format
 BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev
 LINT_PACKAGES := clang-tidy clang-format
 
@@ -38,8 +38,9 @@ bench:
 lint:
 	@scripts/ensure-packages $(LINT_PACKAGES) $(TEST_PACKAGES)
 	cmake -S . -B build/lint -DCMAKE_BUILD_TYPE=Debug -DRIDIZUDI_TESTS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	cmake --build build/lint -j $(JOBS)
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
-	clang-tidy -p build/lint --quiet $$(git ls-files 'src/*.cpp')
+	git ls-files 'src/*.cpp' | xargs -P $(JOBS) -n 1 clang-tidy -p build/lint --quiet
 
 install: release
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
