@@ -11,20 +11,10 @@
 
 #include "console/runerror.h"
 #include "console/seqfile.h"
+#include "support/raised_code.h"
 #include "support/temp_dir.h"
 
 namespace ridizudi::testing {
-
-// The code that `call` raises; 0 when it returns.
-template <class Call>
-int codeOf(Call&& call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.code;
-  }
-  return 0;
-}
 
 class SeqFileTest : public ::testing::Test {
  protected:

@@ -29,7 +29,7 @@ TEST_P(NumbersOfFile, ReadsTheNumbersThenEnds) {
   for (std::size_t i = 0; i < c.numbers.size(); ++i) {
     EXPECT_EQ(readNumber(files, 2), makeSingle(c.numbers[i])) << "number " << i;
   }
-  EXPECT_EQ(codeOf([&] { readNumber(files, 2); }), code::kInputPastEnd);
+  EXPECT_EQ(raisedCode([&] { readNumber(files, 2); }), code::kInputPastEnd);
   EXPECT_TRUE(atEnd(files, 2));
 }
 
@@ -62,14 +62,14 @@ TEST_F(SeqFileTest, BlanksBeforeTheMarkAreDataForAtEndButNotForReadNumber) {
   dir.write("N.TXT", "   \x1A");
   openFile(files, 2, "N.TXT", FileMode::Input);
   EXPECT_FALSE(atEnd(files, 2));
-  EXPECT_EQ(codeOf([&] { readNumber(files, 2); }), code::kInputPastEnd);
+  EXPECT_EQ(raisedCode([&] { readNumber(files, 2); }), code::kInputPastEnd);
   EXPECT_TRUE(atEnd(files, 2));
 }
 
 TEST_F(SeqFileTest, NumberBeyondTheRangeRaisesOverflow) {
   dir.write("N.TXT", "1E+39\r\n\x1A");
   openFile(files, 2, "N.TXT", FileMode::Input);
-  EXPECT_EQ(codeOf([&] { readNumber(files, 2); }), code::kOverflow);
+  EXPECT_EQ(raisedCode([&] { readNumber(files, 2); }), code::kOverflow);
 }
 
 TEST_F(SeqFileTest, ANumberItemLeavesTheRestOfTheFileToReadLine) {

@@ -34,10 +34,10 @@ TEST_P(LinesOfFile, ReadsTheLinesThenEnds) {
     EXPECT_EQ(readLine(files, 1), c.lines[i]) << "line " << i;
   }
   EXPECT_TRUE(atEnd(files, 1));
-  EXPECT_EQ(codeOf([&] { readLine(files, 1); }), code::kInputPastEnd);
+  EXPECT_EQ(raisedCode([&] { readLine(files, 1); }), code::kInputPastEnd);
   // After the failed read the file is still open and still ended.
   EXPECT_TRUE(atEnd(files, 1));
-  EXPECT_EQ(codeOf([&] { readLine(files, 1); }), code::kInputPastEnd);
+  EXPECT_EQ(raisedCode([&] { readLine(files, 1); }), code::kInputPastEnd);
 }
 
 const std::string k300(300, 'x');
@@ -242,7 +242,7 @@ TEST_F(SeqFileTest, AtEndFetchesTheNextLargeRead) {
     FileTable table(dir.path);
     openFile(table, 1, name, FileMode::Input);
     EXPECT_EQ(readAllLines(table, 1), expected) << name;
-    EXPECT_EQ(codeOf([&] { readLine(table, 1); }), code::kInputPastEnd) << name;
+    EXPECT_EQ(raisedCode([&] { readLine(table, 1); }), code::kInputPastEnd) << name;
   }
 }
 

@@ -82,13 +82,13 @@ TEST_F(ReplaceTest, DiskFullAtTheCloseKeepsTheOldFile) {
   int code = 0;
   {
     FileSizeLimit noRoom(0);
-    code = codeOf([&] { closeFile(files, 2); });
+    code = raisedCode([&] { closeFile(files, 2); });
   }
   EXPECT_EQ(code, code::kDiskFull);
   EXPECT_EQ(dir.read("P.LOC"), kOld);
   EXPECT_EQ(namesInDirectory(), onlyTheOldFile);
   // The number is free: nothing is tried again, and it can be opened anew.
-  EXPECT_EQ(codeOf([&] { writeNumberLine(files, 2, makeSingle(1)); }), code::kBadFileNumber);
+  EXPECT_EQ(raisedCode([&] { writeNumberLine(files, 2, makeSingle(1)); }), code::kBadFileNumber);
   closeFile(files, 2);
   openFile(files, 2, "P.LOC", FileMode::Output);
   closeFile(files, 2);
@@ -102,7 +102,7 @@ TEST_F(ReplaceTest, DiskFullAfterTheFirstRecordKeepsTheOldFile) {
   {
     FileSizeLimit oneRecord(128);
     for (int i = 0; i < 30; ++i) writeNumberLine(files, 2, makeSingle(1));  // 150 bytes
-    code = codeOf([&] { closeFile(files, 2); });
+    code = raisedCode([&] { closeFile(files, 2); });
   }
   EXPECT_EQ(code, code::kDiskFull);
   EXPECT_EQ(dir.read("P.LOC"), kOld);
@@ -116,7 +116,7 @@ TEST_F(ReplaceTest, DiskFullWhileWritingReleasesTheFileAtOnce) {
   {
     FileSizeLimit noRoom(0);
     for (int i = 0; i < 27; ++i) {
-      codes.push_back(codeOf([&] { writeNumberLine(files, 2, makeSingle(1)); }));
+      codes.push_back(raisedCode([&] { writeNumberLine(files, 2, makeSingle(1)); }));
     }
   }
   std::vector<int> expected(25, 0);
@@ -134,7 +134,7 @@ TEST_F(ReplaceTest, AFailedRenameLeavesNoNewFile) {
   writeNumberLine(files, 2, makeSingle(57));
   std::filesystem::create_directory(dir.pathOf("NEW.LOC"));
   dir.write("NEW.LOC/KEEP", "k");
-  EXPECT_EQ(codeOf([&] { closeFile(files, 2); }), code::kDiskMediaError);
+  EXPECT_EQ(raisedCode([&] { closeFile(files, 2); }), code::kDiskMediaError);
   EXPECT_TRUE(files.open.empty());
   EXPECT_EQ(dir.read("NEW.LOC/KEEP"), "k");
   EXPECT_EQ(namesInDirectory(), (std::vector<std::string>{"NEW.LOC", "P.LOC"}));
@@ -148,9 +148,9 @@ TEST_F(ReplaceTest, CloseAllStopsAtAFailureAndResumesLater) {
   writeNumberLine(files, 1, makeSingle(1));
   std::filesystem::create_directory(dir.pathOf("B.LOC"));
   dir.write("B.LOC/KEEP", "k");
-  EXPECT_EQ(codeOf([&] { closeAll(files); }), code::kDiskMediaError);
-  EXPECT_EQ(codeOf([&] { atEnd(files, 1); }), code::kBadFileMode);  // still open for writing
-  EXPECT_EQ(codeOf([&] { atEnd(files, 2); }), code::kBadFileNumber);
+  EXPECT_EQ(raisedCode([&] { closeAll(files); }), code::kDiskMediaError);
+  EXPECT_EQ(raisedCode([&] { atEnd(files, 1); }), code::kBadFileMode);  // still open for writing
+  EXPECT_EQ(raisedCode([&] { atEnd(files, 2); }), code::kBadFileNumber);
   EXPECT_FALSE(dir.exists("A.LOC"));
   closeAll(files);
   EXPECT_EQ(dir.read("A.LOC"), " 1 \r\n\x1A" + std::string(122, '\0'));

@@ -36,7 +36,7 @@ class Misuse : public SeqFileTest, public ::testing::WithParamInterface<MisuseCa
 };
 
 TEST_P(Misuse, RaisesItsCode) {
-  EXPECT_EQ(codeOf([&] { GetParam().call(files); }), GetParam().code);
+  EXPECT_EQ(raisedCode([&] { GetParam().call(files); }), GetParam().code);
 }
 
 const Single kOne = makeSingle(1);
@@ -124,9 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SeqFileTest, AFailedOpenLeavesTheNumberFree) {
   dir.write("IN.TXT", "A\r\n\x1A");
-  EXPECT_EQ(codeOf([&] { openFile(files, 1, "NONE.TXT", FileMode::Input); }), code::kFileNotFound);
-  EXPECT_EQ(codeOf([&] { atEnd(files, 1); }), code::kBadFileNumber);
-  EXPECT_EQ(codeOf([&] { openFile(files, 1, "NODIR/X", FileMode::Output); }), code::kTooManyFiles);
+  EXPECT_EQ(raisedCode([&] { openFile(files, 1, "NONE.TXT", FileMode::Input); }),
+            code::kFileNotFound);
+  EXPECT_EQ(raisedCode([&] { atEnd(files, 1); }), code::kBadFileNumber);
+  EXPECT_EQ(raisedCode([&] { openFile(files, 1, "NODIR/X", FileMode::Output); }),
+            code::kTooManyFiles);
   EXPECT_TRUE(files.open.empty());
   openFile(files, 1, "IN.TXT", FileMode::Input);
   EXPECT_EQ(readLine(files, 1), "A");
@@ -135,7 +137,8 @@ TEST_F(SeqFileTest, AFailedOpenLeavesTheNumberFree) {
 TEST_F(SeqFileTest, WritingAFileOpenForReadingKeepsItsContent) {
   dir.write("P.LOC", " 9 \r\n\x1A");
   openFile(files, 1, "P.LOC", FileMode::Input);
-  EXPECT_EQ(codeOf([&] { openFile(files, 2, "P.LOC", FileMode::Output); }), code::kFileAlreadyOpen);
+  EXPECT_EQ(raisedCode([&] { openFile(files, 2, "P.LOC", FileMode::Output); }),
+            code::kFileAlreadyOpen);
   EXPECT_EQ(dir.read("P.LOC"), " 9 \r\n\x1A");
   EXPECT_EQ(readNumber(files, 1), makeSingle(9));
 }
@@ -144,26 +147,26 @@ TEST_F(SeqFileTest, AnotherNameOfTheSameFileCountsAsOpen) {
   dir.write("P.LOC", " 9 \r\n\x1A");
   ASSERT_EQ(::link(dir.pathOf("P.LOC").c_str(), dir.pathOf("LINK.LOC").c_str()), 0);
   openFile(files, 1, "P.LOC", FileMode::Input);
-  EXPECT_EQ(codeOf([&] { openFile(files, 2, "LINK.LOC", FileMode::Output); }),
+  EXPECT_EQ(raisedCode([&] { openFile(files, 2, "LINK.LOC", FileMode::Output); }),
             code::kFileAlreadyOpen);
-  EXPECT_EQ(codeOf([&] { deleteFile(files, "LINK.LOC"); }), code::kFileAlreadyOpen);
+  EXPECT_EQ(raisedCode([&] { deleteFile(files, "LINK.LOC"); }), code::kFileAlreadyOpen);
   EXPECT_TRUE(dir.exists("LINK.LOC"));
 }
 
 TEST_F(SeqFileTest, DeleteWaitsForTheClose) {
   dir.write("P.LOC", " 9 \r\n\x1A");
   openFile(files, 2, "P.LOC", FileMode::Input);
-  EXPECT_EQ(codeOf([&] { deleteFile(files, "P.LOC"); }), code::kFileAlreadyOpen);
+  EXPECT_EQ(raisedCode([&] { deleteFile(files, "P.LOC"); }), code::kFileAlreadyOpen);
   EXPECT_TRUE(dir.exists("P.LOC"));
   closeFile(files, 2);
   deleteFile(files, "P.LOC");
   EXPECT_FALSE(dir.exists("P.LOC"));
-  EXPECT_EQ(codeOf([&] { deleteFile(files, "P.LOC"); }), code::kFileNotFound);
+  EXPECT_EQ(raisedCode([&] { deleteFile(files, "P.LOC"); }), code::kFileNotFound);
 }
 
 TEST_F(SeqFileTest, DeleteOfAFileBeingWrittenWaitsForTheClose) {
   openFile(files, 2, "NEW.LOC", FileMode::Output);
-  EXPECT_EQ(codeOf([&] { deleteFile(files, "NEW.LOC"); }), code::kFileAlreadyOpen);
+  EXPECT_EQ(raisedCode([&] { deleteFile(files, "NEW.LOC"); }), code::kFileAlreadyOpen);
   closeFile(files, 2);
   deleteFile(files, "NEW.LOC");
   EXPECT_EQ(namesInDirectory(), std::vector<std::string>{});
@@ -175,7 +178,7 @@ TEST_F(SeqFileTest, ClosingFreesTheNumberForAnyMode) {
   closeFile(files, 2);
   openFile(files, 2, "P.LOC", FileMode::Output);
   closeFile(files, 2);
-  EXPECT_EQ(codeOf([&] { atEnd(files, 2); }), code::kBadFileNumber);
+  EXPECT_EQ(raisedCode([&] { atEnd(files, 2); }), code::kBadFileNumber);
   closeFile(files, 2);  // a second close does nothing
 }
 
@@ -207,7 +210,7 @@ TEST_F(SeqFileTest, ADirectoryWithoutWriteRightsGives67) {
   std::filesystem::create_directory(dir.pathOf("ro"));
   ASSERT_EQ(::chmod(dir.pathOf("ro").c_str(), 0555), 0);
   FileTable inReadOnly(dir.pathOf("ro"));
-  EXPECT_EQ(codeOf([&] { openFile(inReadOnly, 2, "P.LOC", FileMode::Output); }),
+  EXPECT_EQ(raisedCode([&] { openFile(inReadOnly, 2, "P.LOC", FileMode::Output); }),
             code::kTooManyFiles);
   EXPECT_TRUE(inReadOnly.open.empty());
 }

@@ -5,20 +5,12 @@
 
 #include "console/runerror.h"
 #include "console/values.h"
+#include "support/raised_code.h"
 
 namespace ridizudi {
 namespace {
 
-// The code a call raises, or 0 when it returns.
-template <typename Call>
-int raisedCode(Call call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.code;
-  }
-  return 0;
-}
+using testing::raisedCode;
 
 const std::string kLineFeed(1, '\n');
 
