@@ -24,6 +24,8 @@ constexpr int kCarriageReturn = 13;
 constexpr int kCursorRight = 28;
 constexpr int kCursorLeft = 29;
 
+constexpr double kBreakCheckSeconds = 0.01;  // how often a beep's wait looks for a break
+
 constexpr int kRoundUpHundredths = 50;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kMinutesPerHour = 60;
@@ -199,11 +201,19 @@ std::string timeText(Console& console) {
 
 void beep(Console& console) {
   present(console);
-  // The tone stops by itself; a new one waits until the last has ended.
+  // The tone stops by itself; a new one waits until the last has ended. A break request silences
+  // the tone at once, so it ends the wait too.
+  bool breakRequested = false;
   while (console.toneEndsAt && *console.toneEndsAt > console.clock.monotonicSeconds()) {
-    console.clock.sleepSeconds(*console.toneEndsAt - console.clock.monotonicSeconds());
+    if (console.keyboard.takeBreak()) {
+      breakRequested = true;
+      console.toneEndsAt.reset();
+      break;
+    }
+    const double left = *console.toneEndsAt - console.clock.monotonicSeconds();
+    console.clock.sleepSeconds(std::min(left, kBreakCheckSeconds));
   }
-  if (console.keyboard.takeBreak()) {
+  if (breakRequested || console.keyboard.takeBreak()) {
     console.screen.newLine();
     for (char c : std::string_view("*Break*")) console.screen.putChar(c);
     throw BreakEnd{};

@@ -91,6 +91,12 @@ INSTANTIATE_TEST_SUITE_P(Rounding, ConsoleTime,
                                            TimeCase{{1993, 3, 7, 9, 59, 59, 50}, "10:00:00"},
                                            TimeCase{{1993, 3, 7, 23, 59, 59, 49}, "23:59:59"},
                                            TimeCase{{1993, 3, 7, 23, 59, 59, 60}, "24:00:00"},
+                                           TimeCase{{1993, 3, 7, 23, 59, 59, 50}, "24:00:00"},
+                                           TimeCase{{1993, 3, 7, 23, 59, 59, 99}, "24:00:00"},
+                                           TimeCase{{1993, 3, 7, 23, 59, 58, 50}, "23:59:59"},
+                                           TimeCase{{1993, 3, 7, 23, 58, 59, 50}, "23:59:00"},
+                                           TimeCase{{1993, 3, 7, 0, 59, 59, 50}, "01:00:00"},
+                                           TimeCase{{1993, 3, 7, 12, 34, 59, 49}, "12:34:59"},
                                            TimeCase{{1993, 3, 7, 0, 0, 0, 0}, "00:00:00"}));
 
 TEST(ConsoleClock, DateAndTimeReadTheClockSeparately) {
@@ -152,6 +158,22 @@ TEST(ConsoleBeep, BreakDuringTheWaitIsFoundAfterIt) {
   beep(fake.console);
   fake.clock.onSleep = [&fake](double) { fake.keyboard.breakPending = true; };
   EXPECT_THROW(beep(fake.console), BreakEnd);
+  EXPECT_EQ(fake.speaker.tones.size(), 1u);
+  EXPECT_EQ(screenText(fake.console.screen), "\n*Break*\n");
+}
+
+// The break request silences the tone at once, so the next beep has no tone left to wait for.
+TEST(ConsoleBeep, BreakDuringTheWaitEndsItAtOnce) {
+  FakeConsole fake;
+  beep(fake.console);
+  fake.clock.onSleep = [&fake](double elapsed) {
+    if (elapsed >= 0.05) fake.keyboard.breakPending = true;
+  };
+  EXPECT_THROW(beep(fake.console), BreakEnd);
+  EXPECT_GE(fake.clock.elapsed, 0.05);
+  EXPECT_LT(fake.clock.elapsed, 0.1);
+  EXPECT_FALSE(fake.console.toneEndsAt);
+  EXPECT_FALSE(fake.keyboard.breakPending);
   EXPECT_EQ(fake.speaker.tones.size(), 1u);
   EXPECT_EQ(screenText(fake.console.screen), "\n*Break*\n");
 }
