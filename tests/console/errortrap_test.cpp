@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,22 +25,40 @@ TEST(ErrorCatalogue, TextsOfTheCodesAsWritten) {
   const std::pair<int, const char*> entries[] = {
       {2, "Syntax error"},
       {3, "RETURN without GOSUB"},
+      {4, "Out of DATA"},
       {5, "Illegal function call"},
       {6, "Overflow"},
       {7, "Out of memory"},
+      {9, "Subscript out of range"},
+      {11, "Division by zero"},
+      {13, "Type mismatch"},
       {14, "Out of string space"},
+      {16, "String formula too complex"},
+      {19, "No RESUME"},
       {20, "RESUME without error"},
+      {24, "Device Timeout"},
+      {25, "Device Fault"},
+      {27, "Out of Paper"},
       {50, "FIELD overflow"},
+      {51, "Internal error"},
+      {52, "Bad file number"},
       {53, "File not found"},
+      {54, "Bad file mode"},
+      {55, "File already open"},
       {57, "Device I/O Error"},
+      {58, "File already exists"},
       {61, "Disk full"},
       {62, "Input past end"},
+      {63, "Bad record number"},
+      {64, "Bad file name"},
       {67, "Too many files"},
+      {68, "Device Unavailable"},
       {69, "Communication buffer overflow"},
       {70, "Disk Write Protect"},
       {71, "Disk not Ready"},
       {72, "Disk Media Error"},
   };
+  static_assert(std::size(entries) == 34);
   for (auto [code, text] : entries) EXPECT_EQ(errorMessage(code), text) << code;
 }
 
@@ -230,6 +249,39 @@ TEST(ErrorFatal, WrittenInTheCurrentColoursFromAFreshRow) {
   EXPECT_EQ(screen.cursorRow(), 24);
 }
 
+TEST(ErrorFatal, NewLineFirstEvenFromColumnOne) {
+  FakeConsole fake;
+  TempDir dir;
+  FileTable files(dir.path);
+  writeFatal(fake.console.screen, RunError{53, 1290});
+  endSequence(fake.console, files);
+  EXPECT_EQ(screenText(fake.console.screen), "\nFile not found in line 1290\n");
+  EXPECT_EQ(fake.console.screen.cursorRow(), 4);
+  EXPECT_EQ(fake.console.screen.cursorColumn(), 1);
+}
+
+// From row 24 each of the three new lines scrolls: the message ends on row 22 above two empty
+// rows, and row 25 keeps what it held.
+TEST(ErrorFatal, FromRowTwentyFourTheEndScrollsItUpTwice) {
+  FakeConsole fake;
+  TempDir dir;
+  FileTable files(dir.path);
+  TextScreen& screen = fake.console.screen;
+  for (int row = 20; row <= 25; ++row) {
+    screen.locate(row, 1);
+    screen.printString("row " + std::to_string(row));
+  }
+  screen.locate(24, 40);
+  writeFatal(screen, RunError{61, 3050});
+  endSequence(fake.console, files);
+  EXPECT_EQ(screenText(screen), std::string(16, '\n') +
+                                    "row 20\nrow 21\nrow 22\nrow 23\nrow 24\n"
+                                    "Disk full in line 3050\n\n\nrow 25\n");
+  EXPECT_EQ(screen.cursorRow(), 24);
+  EXPECT_EQ(screen.cursorColumn(), 1);
+  EXPECT_TRUE(screen.cursorVisible());
+}
+
 struct FatalTextCase {
   int code;
   std::uint16_t location;
@@ -285,6 +337,25 @@ TEST(ErrorUnreportable, WrittenAtTheCursorRunningOnToTheNextRow) {
   EXPECT_TRUE(fake.console.screen.cursorVisible());
   EXPECT_EQ(fake.speaker.silences, 1);
   EXPECT_FALSE(fake.console.toneEndsAt);
+}
+
+TEST(ErrorEnd, BreakAtABeepStandsAloneOnItsLineAndTheFilesAreClosed) {
+  FakeConsole fake;
+  TempDir dir;
+  FileTable files(dir.path);
+  openFile(files, 2, "RIDIZUDI.LOC", FileMode::Output);
+  fake.console.screen.locate(23, 1);
+  fake.console.screen.printString("( 57 )");
+  fake.keyboard.breakPending = true;
+  ASSERT_THROW(beep(fake.console), BreakEnd);
+  endSequence(fake.console, files);
+  EXPECT_EQ(screenText(fake.console.screen), std::string(21, '\n') + "( 57 )\n*Break*\n");
+  EXPECT_EQ(fake.console.screen.cursorRow(), 24);
+  EXPECT_EQ(fake.console.screen.cursorColumn(), 1);
+  EXPECT_TRUE(fake.console.screen.cursorVisible());
+  EXPECT_TRUE(files.open.empty());
+  EXPECT_EQ(dir.read("RIDIZUDI.LOC").size(), 128u);
+  EXPECT_TRUE(fake.speaker.tones.empty());
 }
 
 TEST(ErrorEnd, ClosesEveryOpenFileAfterTheNewLine) {

@@ -110,7 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"TwoHundredAtColumnOneRunOverThreeRows", {1, 1}, 200, {1, 1}, {3, 40}, {3, 41}},
         FitCase{"TwoHundredAtColumnFiveStartANewRowFirst", {1, 5}, 200, {2, 1}, {4, 40}, {4, 41}},
         FitCase{"EightyOneAtColumnOneRunOn", {7, 1}, 81, {7, 1}, {8, 1}, {8, 2}},
-        FitCase{"LongItemOnRowTwentyFourScrolls", {24, 1}, 100, {23, 1}, {24, 20}, {24, 21}}),
+        FitCase{"LongItemOnRowTwentyFourScrolls", {24, 1}, 100, {23, 1}, {24, 20}, {24, 21}},
+        FitCase{"EightyOnRowTwentyFourScrollOnce", {24, 1}, 80, {23, 1}, {23, 80}, {24, 1}},
+        FitCase{"TooLongOnRowTwentyFiveMovesToRowTwentyFour",
+                {25, 10},
+                75,
+                {24, 1},
+                {24, 75},
+                {24, 76}},
+        FitCase{"FromRowTwentyFiveColumnOneRunsOnToRowTwentyFour",
+                {25, 1},
+                100,
+                {25, 1},
+                {24, 20},
+                {24, 21}},
+        FitCase{"FitsTheRestOfRowTwentyFive", {25, 60}, 21, {25, 60}, {25, 80}, {24, 1}}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
 
 TEST(ScreenPrint, EmptyStringNeverMoves) {
@@ -146,6 +160,37 @@ TEST(ScreenPrint, LineFeedInsideAStringGoesToColumnOne) {
   screen.printString("ab\ncd");
   EXPECT_EQ(screenText(screen), "\n         ab\ncd\n");
   EXPECT_EQ(cursorOf(screen), (Position{3, 3}));
+}
+
+TEST(ScreenPrint, LineFeedItemOnRowTwentyFiveScrollsAndLeavesRowTwentyFive) {
+  TextScreen screen;
+  labelRows(screen);
+  screen.locate(25, 80);
+  screen.printString("\n");  // one byte fits the one cell left: only the line feed moves
+  EXPECT_EQ(cursorOf(screen), (Position{24, 1}));
+  EXPECT_EQ(rowText(screen, 1).substr(0, 6), "row 2 ");
+  EXPECT_EQ(rowText(screen, 24), std::string(80, ' '));
+  EXPECT_EQ(rowText(screen, 25).substr(0, 7), "row 25 ");
+
+  // Too long for the row: the fit test's new line scrolls, and the line feed scrolls again.
+  screen.locate(25, 20);
+  screen.printString("\n" + letters(70));
+  EXPECT_EQ(cursorOf(screen), (Position{24, 71}));
+  EXPECT_EQ(rowText(screen, 1).substr(0, 6), "row 4 ");
+  EXPECT_EQ(rowText(screen, 21).substr(0, 7), "row 24 ");
+  EXPECT_EQ(rowText(screen, 22), std::string(80, ' '));
+  EXPECT_EQ(rowText(screen, 23), std::string(80, ' '));
+  EXPECT_EQ(rowText(screen, 24), letters(70) + std::string(10, ' '));
+  EXPECT_EQ(rowText(screen, 25).substr(0, 7), "row 25 ");
+}
+
+TEST(ScreenPrint, FormFeedInsideAStringClearsAndTheRestStartsAtHome) {
+  TextScreen screen;
+  labelRows(screen);
+  screen.locate(10, 75);
+  screen.printString("ab\fcd");  // five bytes fit the six cells left
+  EXPECT_EQ(screenText(screen), "cd\n");
+  EXPECT_EQ(cursorOf(screen), (Position{1, 3}));
 }
 
 TEST(ScreenPrint, NumberIsItsTextAndOneBlankAsOneItem) {
@@ -248,6 +293,31 @@ INSTANTIATE_TEST_SUITE_P(Stops, ScreenTab,
                                            TabCase{9, 8, {3, 17}}, TabCase{12, 5, {3, 17}},
                                            TabCase{73, 8, {4, 1}}, TabCase{80, 1, {4, 1}}));
 
+// A tab that reaches column 80 takes the cursor on like any character, so on rows 24 and 25 it
+// scrolls the text window; the blanks stay where they were written.
+TEST(ScreenTab, ReachingColumnEightyOnTheBottomRowsScrolls) {
+  for (int row : {24, 25}) {
+    for (int column : {73, 80}) {
+      TextScreen screen;
+      labelRows(screen);
+      screen.locate(row, 1);
+      screen.printString(std::string(column - 1, 'x'));
+      screen.setColors(0, 7);
+      screen.putChar(9);
+      SCOPED_TRACE("tab at (" + std::to_string(row) + ", " + std::to_string(column) + ")");
+      EXPECT_EQ(cursorOf(screen), (Position{24, 1}));
+      EXPECT_EQ(rowText(screen, 1).substr(0, 6), "row 2 ");
+      const int tabbed = row == 24 ? 23 : 25;
+      EXPECT_EQ(rowText(screen, tabbed),
+                std::string(column - 1, 'x') + std::string(81 - column, ' '));
+      EXPECT_EQ(attributeText(screen, tabbed),
+                std::string(column - 1, '.') + std::string(81 - column, '#'));
+      EXPECT_EQ(rowText(screen, 24), std::string(80, ' '));
+      EXPECT_EQ(attributeText(screen, 24), std::string(80, '#'));
+    }
+  }
+}
+
 TEST(ScreenControl, CursorRightMovesWithoutWriting) {
   TextScreen screen;
   screen.printString("abc");
@@ -261,6 +331,11 @@ TEST(ScreenControl, CursorRightMovesWithoutWriting) {
   screen.putChar(28);
   EXPECT_EQ(cursorOf(screen), (Position{24, 1}));
   EXPECT_EQ(rowText(screen, 23).substr(0, 7), "row 24 ");
+  screen.locate(25, 80);
+  screen.putChar(28);
+  EXPECT_EQ(cursorOf(screen), (Position{24, 1}));
+  EXPECT_EQ(rowText(screen, 22).substr(0, 7), "row 24 ");
+  EXPECT_EQ(rowText(screen, 25).substr(0, 7), "row 25 ");
 }
 
 struct LeftCase {
@@ -390,7 +465,10 @@ TEST(ScreenColors, LaterWritingUsesTheNewAttributeEarlierCellsKeepTheirs) {
 }
 
 TEST(ScreenColors, OutOfRangeRaisesFiveAndKeepsTheAttribute) {
-  const std::pair<int, int> bad[] = {{32, 0}, {0, 16}, {-1, 0}, {0, -1}, {256, 0}};
+  // Within 0-255 but past 31 or 15 is refused as well as beyond 255.
+  const std::pair<int, int> bad[] = {{32, 0},  {0, 16},  {-1, 0},    {0, -1},   {256, 0},
+                                     {0, 256}, {255, 0}, {0, 255},   {100, 7},  {7, 100},
+                                     {31, 16}, {32, 15}, {200, 200}, {1000, 0}, {0, 32767}};
   for (auto [foreground, background] : bad) {
     TextScreen screen;
     screen.setColors(0, 7);
@@ -458,7 +536,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLocate{0, 1, 1},    // a bad row with a good visibility shows nothing
                       BadLocate{1, 81, 5},   // likewise a bad column
                       BadLocate{2, 2, 256},  // a bad visibility with a good position moves nothing
-                      BadLocate{2, 2, -1}));
+                      BadLocate{2, 2, -1}, BadLocate{25, 80, 1000}, BadLocate{1, 1, 32767},
+                      BadLocate{255, 1, std::nullopt}, BadLocate{1, 255, std::nullopt},
+                      BadLocate{26, 80, 0}, BadLocate{25, 81, 255}));
 
 }  // namespace
 }  // namespace ridizudi::testing
