@@ -89,6 +89,12 @@ TEST(MalformedPointer, ReadsAsANumberOrStopsWithoutTouchingTheFile) {
       {"hexadecimal minus one", "&HFFFF", "(-1 )", " 3", ""},
       {"tiny fraction", "1E-30", "( 1E-30 )", " 3", ""},
       {"names the first caret", "3", "( 3 )", " 5", ""},
+      {"blanks up to the record's end", "   ", "( 0 )", " 3", ""},
+      {"rounds half away from zero", "-0.5", "(-.5 )", " 3", ""},
+      // The pointer form does not fit after column 70: the number goes on in row 2.
+      {"long fraction", "-1.234567E-20", "(\n-1.234567E-20 )", " 3", ""},
+      {"blanks then the end mark", "   \x1a", "", "", "ERROR # 62 :  1410  occurred!"},
+      {"a record of blanks", std::string(128, ' '), "", "", "ERROR # 62 :  1410  occurred!"},
       {"hexadecimal beyond 16 bits", "&H10000", "", "", "ERROR # 6 :  1410  occurred!"},
       {"255 digits", std::string(1 << 20, '9'), "", "", "ERROR # 6 :  1410  occurred!"},
       {"huge", "1E30", "", "", "ERROR # 6 :  1430  occurred!"},

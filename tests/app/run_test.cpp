@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace ridizudi::testing {
 namespace {
@@ -36,6 +37,17 @@ TEST(FirstRun, MissingDataFileIsReportedOnTheNoticeScreen) {
   expectEndedAt(runs, 24);
   EXPECT_FALSE(runs.dir.exists(kPointerName));
   EXPECT_TRUE(runs.findingScreens.empty());
+}
+
+TEST(FirstRun, MissingDataFileLeavesThePointerFileUntouched) {
+  for (std::string_view pointerFile : {std::string_view("7\r\n"), std::string_view("")}) {
+    SCOPED_TRACE(pointerFile.size());
+    AppRuns runs;
+    runs.writePointer(pointerFile);
+    runs.run();
+    EXPECT_EQ(runs.row(23), "ERROR # 53 :  1290  occurred!  Data file 'RIDIZUDI.TXT' not present.");
+    EXPECT_EQ(runs.pointerFile(), pointerFile);
+  }
 }
 
 TEST(FirstRun, MissingOrEmptyPointerFileStartsAtTheFirstMuse) {
@@ -121,6 +133,8 @@ TEST(NoClosingCaret, OnlyAHeaderSavesHeaderEndAndEndsNormally) {
       {"1", "ERROR # 0 :  0  occurred!  No closing ^."},
       // The failed open of the pointer file is the last failure taken.
       {std::nullopt, "ERROR # 53 :  1380  occurred!  No closing ^."},
+      // An empty pointer file is replaced without any failure behind it.
+      {"", "ERROR # 0 :  0  occurred!  No closing ^."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.errorLine);
@@ -218,16 +232,87 @@ TEST(ReportedFailures, FilesChangedDuringTheRunStopTheDisplay) {
 }
 
 TEST(ReportedFailures, PointerFileThatCannotBeSavedIsReported) {
+  struct Case {
+    const char* what;
+    std::string data;
+    std::string screen;
+  };
+  const Case cases[] = {
+      {"after a muse", dosText({"^", "one", "^"}),
+       rows({"", "", "one"}) + emptyRows(19) + "ERROR # 67 :  1930  occurred!\n"},
+      // The new error line is written over the old one; the old one's tail stays.
+      {"after no closing caret", dosText({"^"}),
+       emptyRows(22) + "ERROR # 67 :  1930  occurred!  losing ^.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppRuns runs;
+    runs.writeData(c.data);
+    runs.writePointer("1");
+    whileFinding(runs, [&runs] {
+      std::filesystem::remove(runs.dir.pathOf(kPointerName));
+      std::filesystem::create_directory(runs.dir.pathOf(kPointerName));
+    });
+    EXPECT_EQ(runs.run(), 0);
+    EXPECT_EQ(runs.text(), c.screen);
+    expectEndedAt(runs, 24);
+  }
+}
+
+TEST(ReportedFailures, FullDiskWhenThePointerFileIsStoredIsReported) {
+  struct Case {
+    const char* what;
+    std::optional<std::string_view> pointerFile;
+    std::string screen;
+  };
+  const Case cases[] = {
+      // Created anew before the header is read: the close stores its record.
+      {"created", std::nullopt, noticeWithErrorLine("ERROR # 61 :  1540  occurred!")},
+      // Saved at the end: the close of all files stores it; the status bar keeps the old pointer.
+      {"saved", "1", rows({"", "", "one"}) + emptyRows(19) + "ERROR # 61 :  1950  occurred!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppRuns runs;
+    runs.writeData(dosText({"^", "one", "^"}));
+    if (c.pointerFile) runs.writePointer(*c.pointerFile);
+    {
+      FileSizeLimit fullDisk(64);
+      EXPECT_EQ(runs.run(), 0);
+    }
+    EXPECT_EQ(runs.text(), c.screen);
+    expectEndedAt(runs, 24);
+    if (c.pointerFile) {
+      EXPECT_EQ(runs.pointerFile(), *c.pointerFile);
+    } else {
+      EXPECT_FALSE(runs.dir.exists(kPointerName));
+    }
+  }
+}
+
+TEST(ReportedFailures, ShortenedDataFileFailsAtTheExtraReadOfARewindForTheSecondMuse) {
   AppRuns runs;
-  runs.writeData(dosText({"^", "one", "^"}));
+  // Lines: 1 count, 2 caret, 3 one, 4 caret. The second muse rewinds and, continuing, reads the
+  // header's caret line once more: the shortened file has no such line.
+  runs.writeData(dosText({"^Cnt2", "^", "one", "^"}));
   runs.writePointer("1");
-  whileFinding(runs, [&runs] {
-    std::filesystem::remove(runs.dir.pathOf(kPointerName));
-    std::filesystem::create_directory(runs.dir.pathOf(kPointerName));
-  });
+  whileFinding(runs, [&runs] { runs.dir.write(kDataName, dosText({"x"})); });
   EXPECT_EQ(runs.run(), 0);
-  EXPECT_EQ(runs.text(), rows({"", "", "one"}) + emptyRows(19) + "ERROR # 67 :  1930  occurred!\n");
-  expectEndedAt(runs, 24);
+  EXPECT_EQ(runs.text(), rows({"", "", "one"}) + emptyRows(19) + "ERROR # 62 :  2930  occurred!\n");
+  EXPECT_EQ(runs.pointerFile(), "1");
+}
+
+TEST(BreakEnd, BellInAMuseWithABreakPendingEndsBeforeThePointerIsSaved) {
+  AppRuns runs;
+  runs.writeData(dosText({"^", "ring\a here", "never shown", "^"}));
+  runs.writePointer("1");
+  whileFinding(runs, [&runs] { runs.fake->keyboard.breakPending = true; });
+  EXPECT_EQ(runs.run(), 0);
+  // The line is cut at the bell; "*Break*" stands alone on the row below it.
+  EXPECT_EQ(runs.text(), rows({statusBar("( 1 )"), "", "", "ring", "*Break*"}));
+  expectEndedAt(runs, 6);
+  EXPECT_TRUE(runs.fake->speaker.tones.empty());
+  EXPECT_EQ(runs.pointerFile(), "1");
 }
 
 }  // namespace
