@@ -89,6 +89,9 @@ TEST(MalformedPointer, ReadsAsANumberOrStopsWithoutTouchingTheFile) {
       {"hexadecimal minus one", "&HFFFF", "(-1 )", " 3", ""},
       {"tiny fraction", "1E-30", "( 1E-30 )", " 3", ""},
       {"names the first caret", "3", "( 3 )", " 5", ""},
+      {"typed by hand with LF line ends", "3\n\n", "( 3 )", " 5", ""},
+      {"a tab before the number", "\t3\r\n", "( 3 )", " 5", ""},
+      {"plus sign and exponent", "+0.3E1", "( 3 )", " 5", ""},
       {"blanks up to the record's end", "   ", "( 0 )", " 3", ""},
       {"rounds half away from zero", "-0.5", "(-.5 )", " 3", ""},
       // The pointer form does not fit after column 70: the number goes on in row 2.
