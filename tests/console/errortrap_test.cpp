@@ -337,6 +337,16 @@ TEST(ErrorUnreportable, WrittenAtTheCursorRunningOnToTheNextRow) {
   EXPECT_TRUE(fake.console.screen.cursorVisible());
   EXPECT_EQ(fake.speaker.silences, 1);
   EXPECT_FALSE(fake.console.toneEndsAt);
+
+  // On row 24 the row end scrolls, and so does the new line after it.
+  FakeConsole bottom;
+  bottom.console.screen.locate(24, 60);
+  writeUnreportable(bottom.console);
+  EXPECT_EQ(rowText(bottom.console.screen, 22).substr(59), "Internal Error - No L");
+  EXPECT_EQ(rowText(bottom.console.screen, 23).substr(0, 11), "ine Number ");
+  EXPECT_EQ(rowText(bottom.console.screen, 24), std::string(80, ' '));
+  EXPECT_EQ(bottom.console.screen.cursorRow(), 24);
+  EXPECT_EQ(bottom.console.screen.cursorColumn(), 1);
 }
 
 TEST(ErrorEnd, BreakAtABeepStandsAloneOnItsLineAndTheFilesAreClosed) {
