@@ -18,7 +18,8 @@ struct HeaderRead {
   std::optional<RunError> error;
   std::optional<std::uint16_t> failedAt;  // the step running when the error was raised
   HandlerId handlerAtFailure = kNoHandler;
-  std::string nextLine;  // the line after the header, read once the header is done
+  HandlerId handlerAfter = kNoHandler;  // the handler active once the header is read
+  std::string nextLine;                 // the line after the header, read once the header is done
 };
 
 HeaderRead readHeaderOf(std::string_view bytes) {
@@ -33,6 +34,7 @@ HeaderRead readHeaderOf(std::string_view bytes) {
   setHandler(trap, kGeneralHandler);
   try {
     readHeader(ctx);
+    result.handlerAfter = trap.handler;
     if (!atEnd(files, 1)) result.nextLine = readLine(files, 1);
   } catch (RunError& error) {
     result.error = error;
@@ -74,6 +76,7 @@ TEST_P(DirectiveForms, SetExactlyWhatTheLineAsksFor) {
   EXPECT_EQ(read.state.BeepWanted, c.beep);
   EXPECT_EQ(read.state.HeaderEnd, toSingle(static_cast<long>(c.header.size()) + 1));
   EXPECT_EQ(read.nextLine, "first muse");
+  EXPECT_EQ(read.handlerAfter, kGeneralHandler);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         DirectiveCase{{"^bhd0 a b c "}, -1, 0, "\na b c "},
         DirectiveCase{{"^BHD2 Signed"}, -1, 2, "\nSigned"},
         DirectiveCase{{"^Thd3 first", "^Thd3 second"}, 3, -1, "\nsecond"},
+        DirectiveCase{{"^Bhd4 first", "^bhd4 second"}, -1, 4, "\nsecond"},
+        DirectiveCase{{"^Thd0   "}, 0, -1, "\n  "},
         // Not directives: other spellings, six characters, no blank at 6, no digit at 5.
         DirectiveCase{{"^tHd1 x", "^THd1 x", "^bHD1 x", "^Thd1 ", "^Thd1x y", "^Thdx y"},
                       -1,
@@ -95,12 +100,22 @@ INSTANTIATE_TEST_SUITE_P(
                       false},
         DirectiveCase{
             {"^Thd/ x", "^Thd: x", "^Xyz1 x", " ^Thd1 x", "Thd1 x", ""}, -1, -1, "", 1, false},
+        DirectiveCase{{"^Thd1\tx", "^Bhd2\tx y", "^Thd1xx", "^Bhd", "^Thd", "^T", "^\x7f"},
+                      -1,
+                      -1,
+                      "",
+                      1,
+                      false},
+        // Five characters with no digit at 5 are not taken for a text directive.
+        DirectiveCase{{"^Thdx", "^Bhd ", "^thd/", "^BHD:", "^Xyz1", "^Bee5"}, -1, -1, "", 1},
         // Count: a digit from 1 to 9, alone or followed by a blank and more.
         DirectiveCase{{"^Cnt3"}, -1, -1, "", 3}, DirectiveCase{{"^Cnt9 extra"}, -1, -1, "", 9},
         DirectiveCase{{"^CNT4 x"}, -1, -1, "", 4}, DirectiveCase{{"^cnt5"}, -1, -1, "", 5},
         DirectiveCase{{"^Cnt0"}, -1, -1, "", 1},
         DirectiveCase{{"^Cnt0 x", "^Cnt3x", "^Cnt", "^cNt2", "^Cnt3 "}, -1, -1, "", 1},
         DirectiveCase{{"^Cnt2", "^Cnt7 x"}, -1, -1, "", 7},
+        DirectiveCase{{"^Cnt5", "^cnt1 x"}, -1, -1, "", 1},
+        DirectiveCase{{"^Cnt/", "^Cnt:", "^Cnt: x", "^Cnt1\tx", "^Cnt12"}, -1, -1, "", 1},
         // Beep: the whole line, in three spellings.
         DirectiveCase{{"^BEEP"}, -1, -1, "", 1, true},
         DirectiveCase{{"^Beep"}, -1, -1, "", 1, true},
@@ -126,6 +141,15 @@ TEST(HeaderReader, OnlyTheExactCaretLineEndsTheHeader) {
   ASSERT_FALSE(read.error);
   EXPECT_EQ(read.state.HeaderEnd, toSingle(4));
   EXPECT_EQ(read.nextLine, "muse");
+}
+
+TEST(HeaderReader, LineOfMoreThan255CharactersCountsAsTwo) {
+  // The first 255 characters make the directive; the 45 after them are a line of their own.
+  HeaderRead read = readHeaderOf(withCaret({"^Thd1 " + std::string(294, 'x')}));
+  ASSERT_FALSE(read.error);
+  EXPECT_EQ(read.state.TopLines[1], "\n" + std::string(249, 'x'));
+  EXPECT_EQ(read.state.HeaderEnd, toSingle(3));
+  EXPECT_EQ(read.nextLine, "first muse");
 }
 
 TEST(HeaderReader, DirectivesAfterTheCaretAreNotRead) {

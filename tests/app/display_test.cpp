@@ -1,6 +1,9 @@
 // The display screen: status bar, top and bottom lines, inline directives, scrolling, the beep.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "app/screens.h"
 #include "app_fixture.h"
 
 namespace ridizudi::testing {
@@ -11,6 +14,47 @@ std::string barRow() {
 }
 std::string normalRow() {
   return std::string(kColumns, '.');
+}
+
+// The screen text below row `row`.
+std::string textBelow(const AppRuns& runs, int row) {
+  std::string text = runs.text();
+  for (int i = 0; i < row; ++i) text.erase(0, text.find('\n') + 1);
+  return text;
+}
+
+TEST(FindingScreen, ShowsTheRawPointerAndIsPresentedAtOnce) {
+  struct Case {
+    double raw;
+    std::string_view text;
+  };
+  const std::string message = "<<< Finding today's Muse(s)  >>>" + std::string(37, ' ');
+  const Case cases[] = {
+      {0, "( 0 )\n"},
+      {12.6, "( 12.6 )\n"},
+      {-4, "(-4 )\n"},
+      {12345, "( 12345 )\n"},
+      {-32768.4, "(-32768.4 )\n"},  // up to column 80
+      // The number fills columns 71 to 80, so the ")" goes to the next row.
+      {12345.67, "( 12345.67\n)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
+    FakeConsole fake;
+    TempDir dir;
+    FileTable files(dir.path);
+    ErrorTrap trap;
+    RunState state;
+    state.RawPointer = makeSingle(c.raw);
+    StepContext ctx{fake.console, files, trap, state, "\n"};
+    fake.console.screen.locate(9, 9);
+    fake.console.screen.printString("from before");
+    std::string shown;
+    fake.console.present = [&shown](const TextScreen& screen) { shown = screenText(screen); };
+    showFindingScreen(ctx);
+    EXPECT_EQ(screenText(fake.console.screen), message + std::string(c.text));
+    EXPECT_EQ(shown, message + std::string(c.text));
+  }
 }
 
 TEST(DisplayScreen, StatusBarTopLinesMuseAndBottomLines) {
@@ -37,6 +81,96 @@ TEST(DisplayScreen, HeaderTextsThatDoNotFitTogetherLeaveAnEmptyRow) {
             rows({statusBar("( 6 )"), "", "", wide, "", "fifteen letters", "ok", "m"}));
 }
 
+TEST(DisplayScreen, HeaderTextsMeetingEightyCharactersStandARowApart) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> header;
+    std::vector<std::string> below;  // rows 3 on
+  };
+  const std::string a70(70, 'a');
+  const std::string a75(75, 'a');
+  const std::string a80(80, 'a');
+  const std::string b9(9, 'b');
+  const std::string b10(10, 'b');
+  const Case cases[] = {
+      {"79 together fit", {"^Thd0 " + a70, "^Thd1 " + b9}, {"", a70, b9, "m"}},
+      {"80 together do not", {"^Thd0 " + a70, "^Thd1 " + b10}, {"", a70, "", b10, "m"}},
+      {"an unset entry between", {"^Thd0 " + a75, "^Thd2 12345"}, {"", a75, "", "12345", "m"}},
+      {"an unset entry between, 79", {"^Thd0 " + a75, "^Thd2 1234"}, {"", a75, "1234", "m"}},
+      {"a full row before a short one", {"^Thd1 " + a80, "^Thd2 c"}, {"", a80, "", "c", "m"}},
+      {"the last entry a full row", {"^Thd2 " + a80}, {"", a80, "", "m"}},
+      {"entry 2 alone", {"^Thd2 c"}, {"", "c", "m"}},
+      {"bottom lines, 80 together",
+       {"^Bhd0 " + a70, "^Bhd1 " + b10},
+       {"", "m", "", "", a70, "", b10}},
+      {"bottom lines, 79 together", {"^Bhd1 " + a70, "^Bhd2 " + b9}, {"", "m", "", "", a70, b9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppRuns runs;
+    std::string data;
+    for (const std::string& line : c.header) data += line + "\r\n";
+    runs.writeData(data + dosText({"^", "m", "^"}));
+    runs.writePointer("1");
+    runs.run();
+    std::string expected;
+    for (const std::string& line : c.below) expected += line + "\n";
+    EXPECT_EQ(textBelow(runs, 2), expected);
+  }
+}
+
+TEST(DisplayScreen, InlineDirectiveTable) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> shown;  // the rows that line and the next one, "|", make
+  };
+  const std::string t75(75, 't');
+  const Case cases[] = {
+      // Either table by the second letter, in all six spellings; the header text goes on with
+      // the next line in its row.
+      {"^Thd5", {"", "five|"}},
+      {"^THD5", {"", "five|"}},
+      {"^thd5", {"", "five|"}},
+      {"^Bhd9", {"", "nine|"}},
+      {"^BHD9", {"", "nine|"}},
+      {"^bhd9", {"", "nine|"}},
+      // An entry that no directive set prints nothing, whatever the other table holds.
+      {"^Thd9", {"|"}},
+      {"^Bhd5", {"|"}},
+      {"^Thd0", {"|"}},
+      // The line after a long header text goes on the next row once it does not fit.
+      {"^Thd4", {"", t75 + "|"}},
+      // Five characters without a digit at the end, or not a directive prefix: as they are.
+      {"^Thdx", {"^Thdx", "|"}},
+      {"^Thd ", {"^Thd", "|"}},
+      {"^Thd/", {"^Thd/", "|"}},
+      {"^Bhd:", {"^Bhd:", "|"}},
+      {"^tHd5", {"^tHd5", "|"}},
+      {"^Xhd5", {"^Xhd5", "|"}},
+      {"xThd5", {"xThd5", "|"}},
+      {"^Cnt3", {"^Cnt3", "|"}},
+      {"^BEEP", {"^BEEP", "|"}},
+      {"hello", {"hello", "|"}},
+      // Shorter than five, or longer: as they are.
+      {"^Th", {"^Th", "|"}},
+      {"abcd", {"abcd", "|"}},
+      {"", {"", "|"}},
+      {"^Thd5 ", {"^Thd5", "|"}},
+      {"^Thd55", {"^Thd55", "|"}},
+      {"^Thd5 five", {"^Thd5 five", "|"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    AppRuns runs;
+    runs.writeData(dosText({"^Thd5 five", "^Thd4 " + t75, "^Bhd9 nine", "^", c.line, "|", "^"}));
+    runs.writePointer("1");
+    runs.run();
+    std::string expected;
+    for (const std::string& row : c.shown) expected += row + "\n";
+    EXPECT_EQ(textBelow(runs, 3), expected);
+  }
+}
+
 TEST(DisplayScreen, InlineDirectiveLinesCallUpHeaderTexts) {
   AppRuns runs;
   const std::string longLine(77, 'x');
@@ -59,6 +193,21 @@ TEST(DisplayScreen, StatusRefreshErasesTheLoadedPointer) {
   runs.run();
   EXPECT_EQ(runs.row(1), statusBar("( 3 )"));
   EXPECT_EQ(attributeText(runs.screen(), 1), barRow());
+}
+
+TEST(DisplayScreen, FiveDigitPointerOverrunsTheEraserByOneColumn) {
+  // Lines: 1 header, 2 caret, 3 one, 4 caret, 5 to 10003 filler, 10004 caret.
+  AppRuns runs;
+  std::string data = dosText({"h", "^", "one", "^"}, false);
+  for (int i = 0; i < 9999; ++i) data += "filler\r\n";
+  runs.writeData(data + dosText({"^"}));
+  runs.writePointer("10004");  // the last muse was shown: the first muse follows
+  runs.run();
+  // The head showed "( 10004 )" in columns 55 to 63; the eraser blanks 55 to 62 only.
+  EXPECT_EQ(runs.row(1), statusBar("( 4 )   )"));
+  EXPECT_EQ(attributeText(runs.screen(), 1), barRow());
+  EXPECT_EQ(runs.row(4), "one");
+  EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 4"));
 }
 
 TEST(DisplayScreen, LongMuseScrollsTheStatusBarAway) {

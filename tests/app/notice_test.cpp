@@ -95,6 +95,33 @@ TEST(NoticeWait, MissedWrappedEndSecondStopsAfterSixSeconds) {
   }
 }
 
+TEST(NoticeWait, SecondRulesFromEveryKindOfStart) {
+  struct Case {
+    int start;
+    int skipped;  // a second no read shows, or -1
+    int endSecond;
+    double endedAt;
+  };
+  const Case cases[] = {
+      {10, -1, 15, 4.5}, {10, 15, 16, 5.5},             // passing 15 ends it too
+      {0, -1, 5, 4.5},   {0, 5, 6, kNoticeCapSeconds},  // 5 is not above the wait: exactly 5
+      {1, -1, 6, 4.5},   {1, 6, 7, 5.5},                // 6 is above it
+      {54, -1, 59, 4.5}, {54, 59, 0, kNoticeCapSeconds},
+      {55, -1, 0, 4.5},  {55, 0, 1, kNoticeCapSeconds},  // wrapped to 0
+      {57, -1, 2, 4.5},  {57, 2, 3, kNoticeCapSeconds},
+      {59, -1, 4, 4.5},  {59, 4, 5, kNoticeCapSeconds},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "start " << c.start << ", skipped " << c.skipped);
+    NoticeBench bench;
+    bench.startAt(c.start);
+    if (c.skipped >= 0) bench.skipSecond(c.skipped);
+    bench.wait();
+    EXPECT_EQ(bench.secondsShown(), c.endSecond);
+    bench.expectEndedAt(c.endedAt);
+  }
+}
+
 TEST(NoticeWait, KeyTypedBeforeStartEndsItAtOnceAndIsTaken) {
   for (KeyPress key : {KeyPress{'a', 0}, KeyPress{0, 59}, KeyPress{13, 0}}) {
     NoticeBench bench;

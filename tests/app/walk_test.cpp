@@ -1,8 +1,14 @@
 // Successive runs walk through the data file muse by muse and wrap to the first muse.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "app/datafile.h"
+#include "app/display.h"
+#include "app/handlers.h"
+#include "app/locations.h"
 #include "app_fixture.h"
 
 namespace ridizudi::testing {
@@ -129,6 +135,199 @@ TEST(Walk, SecondMuseOfARunMayComeFromTheWrap) {
   EXPECT_EQ(runs.text(), rows({statusBar("( 4 )"), "", "", "two", "", "", "one"}));
   runs.run();
   EXPECT_EQ(runs.text(), rows({statusBar("( 4 )"), "", "", "two", "", "", "one"}));
+}
+
+// File 1 open on `bytes` with its header read, as the driver leaves it before positioning.
+struct DataBench {
+  TempDir dir;
+  FakeConsole fake;
+  FileTable files{dir.path};
+  ErrorTrap trap;
+  RunState state;
+  StepContext ctx{fake.console, files, trap, state, "\n"};
+
+  explicit DataBench(std::string_view bytes) {
+    dir.write(kDataName, bytes);
+    openFile(files, kDataFile, kDataName, FileMode::Input);
+    setHandler(trap, kGeneralHandler);
+    readHeader(ctx);
+  }
+  // The next `count` lines of file 1, joined by "|"; "<end>" where the file ends.
+  std::string nextLines(int count = 2) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) lines += "|";
+      lines += atEnd(files, kDataFile) ? "<end>" : readLine(files, kDataFile);
+    }
+    return lines;
+  }
+  // Rows 1 to 23, trimmed, each followed by a line feed; trailing empty rows left out.
+  std::string shownRows() const {
+    std::string text;
+    for (int row = 1; row < kWindowRows; ++row) {
+      std::string line = rowText(fake.console.screen, row);
+      line.erase(line.find_last_not_of(' ') + 1);
+      text += line + "\n";
+    }
+    const std::size_t last = text.find_last_not_of('\n');
+    return last == std::string::npos ? "" : text.substr(0, last + 2);
+  }
+};
+
+TEST(Positioning, LeavesThePointedLineNextOrMarksTheFirstMuse) {
+  struct Case {
+    std::string_view data;
+    long pointer;
+    bool wrapped;
+    long pointerAfter;
+    std::string_view next;  // the next two lines of the data file
+  };
+  const std::string threeMuses = dosText(kThreeMuses);
+  const std::string caretFirst = dosText({"^", "one", "^"});
+  const Case cases[] = {
+      {threeMuses, -3, true, 2, "one|^"},
+      {threeMuses, 0, true, 2, "one|^"},
+      {threeMuses, 1, true, 2, "one|^"},
+      {threeMuses, 2, true, 2, "one|^"},
+      // HeaderEnd + 1 no longer counts as the header: the line itself is next.
+      {threeMuses, 3, false, 3, "one|^"},
+      {threeMuses, 4, false, 4, "^|two a"},
+      {threeMuses, 6, false, 6, "two b|^"},
+      {threeMuses, 9, false, 9, "^|<end>"},
+      {threeMuses, 10, false, 10, "<end>|<end>"},  // the skip reads the last line, no end met
+      {threeMuses, 11, false, 2, "^|one"},         // the end met: rewound to the header's caret
+      {threeMuses, 32767, false, 2, "^|one"},
+      {caretFirst, 1, true, 1, "one|^"},
+      {caretFirst, 2, false, 2, "one|^"},
+      {caretFirst, 9, false, 1, "^|one"},  // rewound: the caret of line 1 is kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.data.size() << " bytes, pointer " << c.pointer);
+    DataBench bench(c.data);
+    bench.state.Pointer = toSingle(c.pointer);
+    positionAtPointer(bench.ctx);
+    EXPECT_EQ(bench.state.Wrapped, c.wrapped);
+    EXPECT_EQ(bench.state.Pointer, toSingle(c.pointerAfter));
+    EXPECT_EQ(bench.nextLines(), c.next);
+  }
+}
+
+TEST(Rewind, SkipsTheHeaderAndWhenContinuingItsCaretToo) {
+  struct Case {
+    std::vector<std::string_view> lines;
+    bool continuing;
+    long headerEnd;
+    std::string_view next;
+  };
+  const Case cases[] = {
+      {{"h1", "h2", "^", "x", "^"}, false, 3, "^|x"},
+      {{"h1", "h2", "^", "x", "^"}, true, 3, "x|^"},
+      {{"h", "^", "x", "^"}, false, 2, "^|x"},
+      {{"h", "^", "x", "^"}, true, 2, "x|^"},
+      // HeaderEnd 1: nothing to skip but the caret itself when continuing.
+      {{"^", "x", "^"}, false, 1, "^|x"},
+      {{"^", "x", "^"}, true, 1, "x|^"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.lines.size() << " lines, continuing " << c.continuing);
+    std::string bytes;
+    for (std::string_view line : c.lines) bytes.append(line).append("\r\n");
+    DataBench bench(bytes + kEndOfFileMark);
+    bench.nextLines(2);  // read on, so the rewind has somewhere to come back from
+    bench.state.Pointer = toSingle(40);
+    bench.state.Continuing = c.continuing;
+    rewindData(bench.ctx);
+    EXPECT_EQ(bench.state.HeaderEnd, toSingle(c.headerEnd));
+    EXPECT_EQ(bench.state.Pointer, toSingle(c.headerEnd));
+    EXPECT_EQ(bench.nextLines(), c.next);
+  }
+}
+
+TEST(Rewind, DataFileChangedDuringTheRunFailsAtTheStepThatMeetsIt) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> replacement;  // none: the file is deleted
+    bool continuing;
+    int code;
+    std::uint16_t location;
+  };
+  const Case cases[] = {
+      {"deleted", std::nullopt, false, 53, kReopenDataFile},
+      {"shorter than the header", dosText({"x"}), false, 62, kSkipHeaderLine},
+      {"no line after the header", dosText({"x", "y"}), true, 62, kSkipHeaderCaret},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataBench bench(dosText({"h1", "h2", "^", "one", "^"}));
+    if (c.replacement) {
+      bench.dir.write(kDataName, *c.replacement);
+    } else {
+      std::filesystem::remove(bench.dir.pathOf(kDataName));
+    }
+    bench.state.Continuing = c.continuing;
+    try {
+      rewindData(bench.ctx);
+      ADD_FAILURE() << "the rewind went through";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.code, c.code);
+      EXPECT_EQ(bench.trap.location, c.location);
+      EXPECT_EQ(bench.trap.handler, kGeneralHandler);
+    }
+  }
+}
+
+TEST(ShowNext, EveryPathEndsWithThePointerOnTheClosingCaret) {
+  struct Case {
+    const char* what;
+    std::string data;
+    long pointer;
+    int shows;  // showNext calls, all after the first Continuing, as the driver makes them
+    ShowResult result;
+    long pointerAfter;
+    std::string_view shown;
+  };
+  const std::string threeMuses = dosText(kThreeMuses);
+  const Case cases[] = {
+      {"wrapped start", threeMuses, 1, 1, ShowResult::Shown, 4, "one\n"},
+      {"pointer on a caret", threeMuses, 7, 1, ShowResult::Shown, 9, "three\n"},
+      {"pointer inside a muse", threeMuses, 5, 1, ShowResult::Shown, 9, "three\n"},
+      {"last caret: the display meets the end", threeMuses, 9, 1, ShowResult::Shown, 4, "one\n"},
+      {"inside the last muse: the search meets the end", threeMuses, 8, 1, ShowResult::Shown, 4,
+       "one\n"},
+      {"pointer past the end", threeMuses, 10, 1, ShowResult::Shown, 4, "one\n"},
+      {"three muses in a row", threeMuses, 4, 3, ShowResult::Shown, 4,
+       "two a\ntwo b\nthree\none\n"},
+      {"continuing after a rewind", threeMuses, 7, 2, ShowResult::Shown, 4, "three\none\n"},
+      {"continuing after a rewind, HeaderEnd 1", dosText({"^", "one", "^", "two", "^"}), 3, 2,
+       ShowResult::Shown, 3, "two\none\n"},
+      {"unclosed last muse, then the first", dosText({"h", "^", "one", "^", "tail"}), 4, 1,
+       ShowResult::Shown, 4, "tail\none\n"},
+      {"header only", dosText({"h", "^"}), 1, 1, ShowResult::NoMuse, 2, ""},
+      {"header only, pointer past it", dosText({"h", "^"}), 7, 1, ShowResult::NoMuse, 2, ""},
+      {"only an unclosed muse, wrapped", dosText({"h", "^", "a", "b"}), 1, 1, ShowResult::NoMuse, 2,
+       "a\nb\na\nb\n"},
+      {"only an unclosed muse, searched", dosText({"h", "^", "a"}), 4, 1, ShowResult::NoMuse, 2,
+       "a\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DataBench bench(c.data);
+    bench.state.Pointer = toSingle(c.pointer);
+    positionAtPointer(bench.ctx);
+    ShowResult result = ShowResult::Shown;
+    for (int i = 0; i < c.shows && result == ShowResult::Shown; ++i) {
+      bench.state.Continuing = i > 0;
+      result = showNext(bench.ctx);
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(bench.state.Pointer, toSingle(c.pointerAfter));
+    EXPECT_EQ(bench.shownRows(), c.shown);
+    EXPECT_EQ(bench.state.ErrorContext, c.result == ShowResult::NoMuse ? "No closing ^." : "");
+    if (c.result == ShowResult::NoMuse) {
+      EXPECT_EQ(rowText(bench.fake.console.screen, kWindowRows).substr(0, 40),
+                "ERROR # 0 :  0  occurred!  No closing ^.");
+    }
+  }
 }
 
 }  // namespace
