@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <ctime>
 
 #include "platform/write_all.h"
 
@@ -16,10 +17,11 @@ constexpr std::string_view kBell = "\a";  // the terminal's bell
 constexpr std::string_view kConsolePitch = "\x1b[10;";   // then the hertz and "]"
 constexpr std::string_view kConsoleLength = "\x1b[11;";  // then the milliseconds and "]"
 constexpr char kConsoleParameterEnd = ']';
-// A bell of pitch 0 stops the tone at once; then the usual pitch and length again.
-constexpr std::string_view kConsoleSilence = "\x1b[10;0]\a\x1b[10]\x1b[11]";
+constexpr std::string_view kConsoleCutOff = "\x1b[10;0]\a";  // a bell of pitch 0: silence now
+constexpr std::string_view kConsoleUsualBell = "\x1b[10]\x1b[11]";  // the usual pitch and length
 constexpr int kLongestConsoleBellMs = 1999;  // the console takes anything longer as no bell
 constexpr double kMillisecondsPerSecond = 1000.0;
+constexpr double kNanosecondsPerSecond = 1e9;
 constexpr std::string_view kLinuxConsoleTerm = "linux";  // and its variants, "linux-16color" ...
 
 struct LiveSpeaker {
@@ -27,7 +29,15 @@ struct LiveSpeaker {
   bool linuxConsole = false;
 };
 LiveSpeaker gLive;
-volatile sig_atomic_t gSounding = 0;
+volatile sig_atomic_t gSounding = 0;  // a tone was started and not yet silenced
+double gToneEndsAt = 0;               // its end in monotonic seconds; set while gSounding is 0
+
+// Async-signal-safe, as clock_gettime is.
+double monotonicNow() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / kNanosecondsPerSecond;
+}
 
 }  // namespace
 
@@ -53,8 +63,16 @@ std::string toneBytes(int hertz, double seconds, bool linuxConsole) {
   return bytes;
 }
 
-std::string_view silenceBytes(bool linuxConsole) {
-  return linuxConsole ? kConsoleSilence : std::string_view{};
+std::string_view cutOffBytes(bool linuxConsole) {
+  return linuxConsole ? kConsoleCutOff : std::string_view{};
+}
+
+std::string_view usualBellBytes(bool linuxConsole) {
+  return linuxConsole ? kConsoleUsualBell : std::string_view{};
+}
+
+std::string silenceBytes(bool linuxConsole) {
+  return std::string(cutOffBytes(linuxConsole)) + std::string(usualBellBytes(linuxConsole));
 }
 
 TerminalSpeaker::TerminalSpeaker(int fd, bool linuxConsole) {
@@ -68,6 +86,8 @@ TerminalSpeaker::~TerminalSpeaker() {
 }
 
 void TerminalSpeaker::startTone(int hertz, double seconds) {
+  gSounding = 0;
+  gToneEndsAt = monotonicNow() + seconds;
   writeAll(gLive.fd, toneBytes(hertz, seconds, gLive.linuxConsole));
   gSounding = 1;
 }
@@ -79,7 +99,9 @@ void TerminalSpeaker::silence() {
 void silenceToneNow() {
   if (!gSounding) return;
   gSounding = 0;
-  writeAll(gLive.fd, silenceBytes(gLive.linuxConsole));
+  // A tone that ended by itself needs no cutting bell, only the console's usual bell back.
+  if (monotonicNow() < gToneEndsAt) writeAll(gLive.fd, cutOffBytes(gLive.linuxConsole));
+  writeAll(gLive.fd, usualBellBytes(gLive.linuxConsole));
 }
 
 }  // namespace ridizudi

@@ -68,6 +68,19 @@ TEST(TerminalSpeaker, OnTheConsoleSilencesOnlyASoundingTone) {
   EXPECT_EQ(terminal.take(), "");
 }
 
+// A tone that has ended by itself is not cut off again: on a terminal that only claims to be the
+// console, the cutting bell would ring a second time.
+TEST(TerminalSpeaker, OnTheConsoleATonePastItsEndOnlyGetsTheUsualBellBack) {
+  Pipe terminal;
+  TerminalSpeaker speaker(terminal.ends[1], true);
+  speaker.startTone(kBeepHertz, 0.0);
+  terminal.take();
+  speaker.silence();
+  EXPECT_EQ(terminal.take(), "\x1b[10]\x1b[11]");
+  speaker.silence();
+  EXPECT_EQ(terminal.take(), "");
+}
+
 TEST(TerminalSpeaker, TheBreakPathSilencesTheLiveSpeaker) {
   Pipe terminal;
   TerminalSpeaker speaker(terminal.ends[1], true);
