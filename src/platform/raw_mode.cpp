@@ -16,6 +16,15 @@ struct HeldSettings {
 };
 HeldSettings gHeld;
 volatile sig_atomic_t gHolding = 0;
+volatile sig_atomic_t gApplied = 0;  // the raw settings are on the terminal now
+
+// The settings found are put back only by the terminal's foreground: a background process that
+// changes them is stopped, and would undo whatever the shell holding the terminal has set.
+void restoreIfApplied() {
+  if (!gHolding || !gApplied || !inForeground(gHeld.fd)) return;
+  ::tcsetattr(gHeld.fd, TCSANOW, &gHeld.original);
+  gApplied = 0;
+}
 
 }  // namespace
 
@@ -29,34 +38,45 @@ termios rawFrom(const termios& original) {
   return raw;
 }
 
-RawMode::RawMode(int ttyFd) {
-  if (!inForeground(ttyFd)) return;
-  termios original{};
-  if (::tcgetattr(ttyFd, &original) != 0) return;
-  const termios raw = rawFrom(original);
-  gHeld = HeldSettings{ttyFd, original, raw};
-  gHolding = 1;
-  // TCSANOW: the change must not wait for output nor drop the keys already typed.
-  if (::tcsetattr(ttyFd, TCSANOW, &raw) != 0) {
-    gHolding = 0;
-    return;
-  }
-  active_ = true;
+RawMode::RawMode(int ttyFd) : fd_(ttyFd) {
+  claim();
 }
 
 RawMode::~RawMode() {
-  if (!active_) return;
+  if (!holding_) return;
+  restoreIfApplied();
   gHolding = 0;
-  ::tcsetattr(gHeld.fd, TCSANOW, &gHeld.original);
+}
+
+bool RawMode::claim() {
+  if (gApplied || !inForeground(fd_)) return false;
+  if (!holding_) {
+    termios original{};
+    if (::tcgetattr(fd_, &original) != 0) return false;
+    gHeld = HeldSettings{fd_, original, rawFrom(original)};
+    gHolding = 1;
+    holding_ = true;
+  }
+  // TCSANOW: the change must not wait for output nor drop the keys already typed.
+  if (::tcsetattr(fd_, TCSANOW, &gHeld.raw) != 0) return false;
+  gApplied = 1;
+  return true;
 }
 
 void restoreTermiosNow() {
-  if (gHolding) ::tcsetattr(gHeld.fd, TCSANOW, &gHeld.original);
+  restoreIfApplied();
 }
 
-// Continued in the background, the terminal is not ours yet: the resume in the foreground takes it.
+// Continued in the background, the terminal is not ours: the shell holding it has its own
+// settings on it, and claim takes raw mode again once the program is in the foreground.
 void reapplyRawNow() {
-  if (gHolding && inForeground(gHeld.fd)) ::tcsetattr(gHeld.fd, TCSANOW, &gHeld.raw);
+  if (!gHolding) return;
+  if (inForeground(gHeld.fd)) {
+    ::tcsetattr(gHeld.fd, TCSANOW, &gHeld.raw);
+    gApplied = 1;
+  } else {
+    gApplied = 0;
+  }
 }
 
 }  // namespace ridizudi

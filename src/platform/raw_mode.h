@@ -9,23 +9,30 @@ namespace ridizudi {
 // Ctrl-C still a signal (the break request), nothing flushed on it. Output is left as it was.
 termios rawFrom(const termios& original);
 
-// Takes raw mode on `ttyFd` when it is a terminal this process has in its foreground, and puts
-// the settings it found back when it goes. Keys typed before are kept: no flush, ever.
+// Raw mode on `ttyFd` whenever this process has the terminal in its foreground; the settings it
+// found first are put back when it goes. Keys typed before are kept: no flush, ever.
 class RawMode {
  public:
+  // Takes raw mode at once when in the foreground.
   explicit RawMode(int ttyFd);
   ~RawMode();
   RawMode(const RawMode&) = delete;
   RawMode& operator=(const RawMode&) = delete;
 
-  bool active() const { return active_; }
+  // Takes raw mode if it is not on the terminal and the process now has the foreground (started
+  // in the background, or continued there and brought back without a signal). True when it did:
+  // the shell had the terminal in between.
+  bool claim();
+  bool holding() const { return holding_; }
 
  private:
-  bool active_ = false;
+  int fd_;
+  bool holding_ = false;  // the settings found are kept, to be put back
 };
 
 // For the signal paths, async-signal-safe: the settings the live RawMode found, or its raw ones
-// again after a resume. Both do nothing while no RawMode is active.
+// again after a resume. Both do nothing while no RawMode holds settings, and neither touches a
+// terminal the process is not in the foreground of.
 void restoreTermiosNow();
 void reapplyRawNow();
 

@@ -46,9 +46,12 @@ TerminalSession::~TerminalSession() {
 }
 
 void TerminalSession::present(const TextScreen& screen) {
-  if (mode_ != OutputMode::Drawn || givenBack_) return;
+  if (givenBack_) return;
+  // Every present comes before a keyboard poll, so keys are read raw once the job is in front.
+  const bool claimed = rawMode_.claim();
+  if (mode_ != OutputMode::Drawn) return;
   std::string bytes;
-  const bool resumed = takeResume();
+  const bool resumed = takeResume() || claimed;
   if (resumed) bytes += enterBytes();  // the shell had the terminal in between
   if (takeResize() || resumed) renderer_.resize(terminalSize(kOutput));
   bytes += renderer_.present(screen);

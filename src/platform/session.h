@@ -32,8 +32,9 @@ class TerminalSession {
   Speaker& speaker() { return speaker_; }
   OutputMode mode() const { return mode_; }
 
-  // Shows the model: the changes since the last present, in one write; everything after a
-  // resize or a resume.
+  // Takes raw mode if the job has come to the foreground without it; then shows the model: the
+  // changes since the last present, in one write; everything after a resize, a resume or such a
+  // return to the foreground.
   void present(const TextScreen& screen);
   // The end of the run: the final screen (drawn, with the leave bytes, or as text), then the
   // terminal given back.

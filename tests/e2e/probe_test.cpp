@@ -109,6 +109,50 @@ TEST(Probe, SuspendGivesTheTerminalBackAndResumeRedrawsIt) {
   expectTerminalGivenBack(run);
 }
 
+// Ctrl-Z, then bg: the shell holds the terminal while the run goes on and ends behind it.
+TEST(Probe, ContinuedInTheBackgroundItEndsThereWithoutStopping) {
+  PtyRun run(probe());
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
+  run.signal(SIGTSTP);
+  ASSERT_TRUE(run.waitUntilStopped());
+  ASSERT_TRUE(run.takeForegroundAsTheShell());
+  run.signal(SIGCONT);
+  EXPECT_TRUE(exitedWith(run.waitExit(), 0)) << "not stopped for touching the shell's terminal";
+  EXPECT_TRUE(sameSettings(run.initialSettings(), run.settingsNow()));
+}
+
+// Ctrl-Z, bg, then fg: a shell sends no signal to a job that is already running.
+TEST(Probe, BroughtBackToTheForegroundWithoutASignalItReadsKeysRawAgain) {
+  PtyRun run(probe());
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
+  run.signal(SIGTSTP);
+  ASSERT_TRUE(run.waitUntilStopped());
+  ASSERT_TRUE(run.takeForegroundAsTheShell());
+  run.signal(SIGCONT);
+  run.writeAsAnotherProgram("\x1b[1;1Hshell$");
+  ASSERT_TRUE(run.waitFor(rowIs(1, "shell$")));
+  ASSERT_TRUE(run.giveForegroundToTheProgram());
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready"))) << "the whole screen is drawn again";
+  EXPECT_EQ(run.settingsNow().c_lflag & (ICANON | ECHO), 0u) << "raw again";
+  run.type("k");
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0));
+  EXPECT_EQ(run.screen().rowText(2), "key 6b") << "the key, unechoed, without an Enter";
+  expectTerminalGivenBack(run);
+}
+
+TEST(Probe, StartedInTheBackgroundItTakesRawModeOnceInTheForeground) {
+  PtyOptions options = probe();
+  options.inBackground = true;
+  PtyRun run(options);
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
+  EXPECT_TRUE(sameSettings(run.initialSettings(), run.settingsNow())) << "the shell's terminal";
+  ASSERT_TRUE(run.giveForegroundToTheProgram());
+  run.type("k");
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0));
+  EXPECT_EQ(run.screen().rowText(2), "key 6b");
+  expectTerminalGivenBack(run);
+}
+
 TEST(Probe, AResizeRedrawsTheWholeScreen) {
   PtyRun run(probe());
   ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));

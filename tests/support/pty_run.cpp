@@ -26,6 +26,30 @@ namespace {
 constexpr Milliseconds kExitCheckInterval{10};  // how often a wait looks at the program's state
 constexpr int kExecFailed = 127;
 constexpr std::size_t kReadChunk = 4096;
+constexpr int kTakeForeground = SIGUSR1;  // to the session leader: take the terminal's foreground
+constexpr int kGiveForeground = SIGUSR2;  // to the session leader: give it to the program
+constexpr const char* kControllingTerminal = "/dev/tty";
+
+volatile sig_atomic_t gProgramGroup = 0;  // in the session leader: the program's process group
+
+// In the session leader, whose controlling terminal the pseudo-terminal is.
+void moveForeground(int signal) {
+  const int savedErrno = errno;
+  const int terminal = ::open(kControllingTerminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal >= 0) {
+    ::tcsetpgrp(terminal, signal == kTakeForeground ? ::getpgrp() : gProgramGroup);
+    ::close(terminal);
+  }
+  errno = savedErrno;
+}
+
+void handleInLeader(int signal) {
+  struct sigaction action {};
+  action.sa_handler = &moveForeground;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(signal, &action, nullptr);
+}
 
 void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -117,7 +141,7 @@ PtyRun::PtyRun(const PtyOptions& options) : screen_(options.rows, options.column
       sigemptyset(&ttou);
       sigaddset(&ttou, SIGTTOU);
       ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
-      ::tcsetpgrp(slave, ::getpid());
+      if (!options.inBackground) ::tcsetpgrp(slave, ::getpid());
       ::sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
       const rlimit noCore{0, 0};  // the signals the tests send leave no core files
       ::setrlimit(RLIMIT_CORE, &noCore);
@@ -132,6 +156,14 @@ PtyRun::PtyRun(const PtyOptions& options) : screen_(options.rows, options.column
       ::_exit(kExecFailed);
     }
     ::setpgid(program, program);
+    gProgramGroup = program;
+    // The leader moves the foreground from the background, as a shell does: no SIGTTOU for it.
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
+    handleInLeader(kTakeForeground);
+    handleInLeader(kGiveForeground);
     ::close(execPipe[1]);
     (void)!::write(pidPipe[1], &program, sizeof program);
     ::close(slave);
@@ -220,6 +252,26 @@ bool PtyRun::waitUntilStopped(Milliseconds deadline) {
     const std::size_t close = text.rfind(')');
     if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T')
       return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    pump(kExitCheckInterval);
+  }
+}
+
+bool PtyRun::takeForegroundAsTheShell(Milliseconds deadline) {
+  if (::kill(leader_, kTakeForeground) != 0) fail("kill");
+  return waitForForeground(leader_, deadline);
+}
+
+bool PtyRun::giveForegroundToTheProgram(Milliseconds deadline) {
+  if (::kill(leader_, kGiveForeground) != 0) fail("kill");
+  return waitForForeground(program_, deadline);
+}
+
+// The master side reports the foreground process group of its terminal.
+bool PtyRun::waitForForeground(pid_t group, Milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    if (::tcgetpgrp(master_) == group) return true;
     if (std::chrono::steady_clock::now() >= end) return false;
     pump(kExitCheckInterval);
   }

@@ -34,6 +34,8 @@ struct PtyOptions {
   int standardInput = -1;
   // Standard output to a pipe instead of the terminal; what it carries is `standardOutput()`.
   bool captureStandardOutput = false;
+  // Started as a background job: the shell (the session leader) keeps the terminal's foreground.
+  bool inBackground = false;
 };
 
 class PtyRun {
@@ -53,6 +55,11 @@ class PtyRun {
   void resizeTerminal(int rows, int columns);
   // Waits until the program is stopped (after SIGTSTP, say).
   bool waitUntilStopped(Milliseconds deadline = kDefaultDeadline);
+  // The shell's job control, with no signal to the program: the session leader takes the
+  // terminal's foreground (as a shell does when its job stops or is put in the background), or
+  // gives it to the program (fg of a running job). Each returns once the terminal says so.
+  bool takeForegroundAsTheShell(Milliseconds deadline = kDefaultDeadline);
+  bool giveForegroundToTheProgram(Milliseconds deadline = kDefaultDeadline);
 
   // Reads the terminal until `holds` is true of the screen or the deadline passes.
   bool waitFor(const std::function<bool(const VtermScreen&)>& holds,
@@ -73,6 +80,8 @@ class PtyRun {
  private:
   // Waits up to `timeout` for output, then reads all there is.
   void pump(Milliseconds timeout);
+  // Waits for the terminal's foreground to be the process group `group`.
+  bool waitForForeground(pid_t group, Milliseconds deadline);
   bool outputEnded() const { return terminalClosed_ && outputPipe_ < 0; }
 
   VtermScreen screen_;
