@@ -416,6 +416,12 @@ int createTempFile(const std::string& path, std::string& tempPath) {
 std::unique_ptr<SeqFile> openForWriting(FileTable& files, std::string path) {
   auto name = entryNameOf(path);
   if (!name) raiseError(code::kTooManyFiles);
+  // The same file open under another number is found first, before anything that stops a new file.
+  for (const auto& entry : files.open) {
+    if (entry->mode == FileMode::Output && entry->name == *name) {
+      raiseError(code::kFileAlreadyOpen);
+    }
+  }
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) raiseError(code::kTooManyFiles);
@@ -423,11 +429,6 @@ std::unique_ptr<SeqFile> openForWriting(FileTable& files, std::string path) {
       if (entry->mode == FileMode::Input && entry->file == idOf(st)) {
         raiseError(code::kFileAlreadyOpen);
       }
-    }
-  }
-  for (const auto& entry : files.open) {
-    if (entry->mode == FileMode::Output && entry->name == *name) {
-      raiseError(code::kFileAlreadyOpen);
     }
   }
   auto f = std::make_unique<SeqFile>();
@@ -478,8 +479,10 @@ void writeNumberLine(FileTable& files, int number, Single value) {
   std::string bytes = formatNumber(value) + " \r\n";
   try {
     for (char byte : bytes) writeByte(*f, byte);
-  } catch (const RunError&) {
-    dropFile(files, number);  // a record that cannot be stored releases the file at once
+  } catch (const RunError& error) {
+    // No room for a record releases the file at once; after any other fault the file stays open
+    // with the record still to store, so its close tries it again.
+    if (error.code == code::kDiskFull) dropFile(files, number);
     throw;
   }
 }

@@ -56,7 +56,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "4\0"
                    "5\r\n\x1A"s,
                    {45}},
-        NumberCase{"leading blanks skipped, CR ends", "   9\r\n\x1A", {9}}));
+        NumberCase{"leading blanks skipped, CR ends", "   9\r\n\x1A", {9}},
+        NumberCase{"blank then comma", "12 ,5\x1A", {12, 5}},
+        NumberCase{"leading blank, then a blank ends the item", " 1 2\x1A", {1, 2}},
+        NumberCase{"lone CR ends the item", "1\r5\x1A", {1, 5}},
+        NumberCase{"two commas make an empty item", "1,,2\x1A", {1, 0, 2}},
+        NumberCase{"blanks then an LF that starts the item", "  \n7\x1A", {7}},
+        NumberCase{"leading LF", "\n5\r\n\x1A", {5}},
+        NumberCase{"blank after an LF ends the item", "1\n 2\x1A", {1, 2}},
+        NumberCase{"a tab is part of the item", "\t7\x1A", {7}},
+        // Leading blanks are skipped only before anything else; after a NUL a blank ends the item.
+        NumberCase{"NUL then blank", "\0 5\x1A"s, {0, 5}},
+        NumberCase{"blanks then a NUL before the mark", "   \0\x1A"s, {0}},
+        // The NUL after the blanks is pushed back and makes an item of its own.
+        NumberCase{"blanks then the padding", "5   ", {5, 0}},
+        NumberCase{
+            "255 characters complete the item", std::string(252, '0') + "1234\x1A", {123, 4}},
+        NumberCase{"limit reached by an LF before a lone CR",
+                   std::string(254, '0') + "\n\r5\x1A",
+                   {0, 0, 5}},
+        NumberCase{"limit reached by an LF before CR LF",
+                   std::string(254, '0') + "\n\r\n5\x1A",
+                   {0, 0, 5}}));
 
 TEST_F(SeqFileTest, BlanksBeforeTheMarkAreDataForAtEndButNotForReadNumber) {
   dir.write("N.TXT", "   \x1A");

@@ -84,10 +84,20 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"limit reached by an LF",
                  std::string(254, 'a') + "\n\nB\r\n\x1A",
                  {std::string(254, 'a') + "\n", "\nB"}},
+        // The item is complete at the LF, so the CR after it opens the next line as a line end.
+        LineCase{"limit reached by an LF before a lone CR",
+                 std::string(254, 'a') + "\n\rB\r\n\x1A",
+                 {std::string(254, 'a') + "\n", "", "B"}},
+        LineCase{"limit reached by an LF before CR LF",
+                 std::string(254, 'a') + "\n\r\nB\r\n\x1A",
+                 {std::string(254, 'a') + "\n", "", "B"}},
+        LineCase{"limit reached by a letter before an LF", k255 + "\nB\r\n\x1A", {k255, "\nB"}},
         LineCase{"limit reached by a kept CR",
                  std::string(253, 'a') + "\n\rB\r\n\x1A",
                  {std::string(253, 'a') + "\n\r", "B"}},
         LineCase{"NUL is dropped", "A\0B\r\n\x1A"s, {"AB"}},
+        // The NUL is taken, so the read does not fail, and the mark then completes an empty line.
+        LineCase{"NUL before the mark", "\0\x1A"s, {""}},
         LineCase{
             "NULs do not count toward the limit",
             std::string(200, 'a') + std::string(100, '\0') + std::string(55, 'b') + "c\r\n\x1A",

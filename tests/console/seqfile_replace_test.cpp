@@ -1,42 +1,19 @@
 // A file opened for writing replaces the old one only at its close: until then, and after any
 // failure, the old file stays whole and no new file is left behind.
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "seqfile_fixture.h"
+#include "support/file_size_limit.h"
 
 namespace ridizudi::testing {
 namespace {
 
 const std::string kOld = " 9 \r\n\x1A" + std::string(122, '\0');
-
-// Lowers this process's limit on the size of files it writes, so that storing a record past it
-// fails as on a full disk (EFBIG); SIGXFSZ is ignored meanwhile, so the failure comes back as an
-// error instead of ending the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*previousHandler_)(int) = nullptr;
-};
 
 class ReplaceTest : public SeqFileTest {
  protected:
@@ -125,6 +102,58 @@ TEST_F(ReplaceTest, DiskFullWhileWritingReleasesTheFileAtOnce) {
   EXPECT_EQ(codes, expected);
   EXPECT_TRUE(files.open.empty());
   EXPECT_EQ(dir.read("P.LOC"), kOld);
+  EXPECT_EQ(namesInDirectory(), onlyTheOldFile);
+}
+
+// The descriptors of this process that stand for a new file being written.
+std::vector<std::pair<int, std::string>> newFileDescriptors() {
+  std::vector<std::pair<int, std::string>> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (!error && target.ends_with(".new")) {
+      found.emplace_back(std::stoi(entry.path().filename().string()), target);
+    }
+  }
+  return found;
+}
+
+// Puts `path`, opened with `flags`, in place of descriptor `fd`.
+void replaceDescriptor(int fd, const std::string& path, int flags) {
+  int other = ::open(path.c_str(), flags | O_CLOEXEC);
+  ASSERT_GE(other, 0) << path;
+  ASSERT_EQ(::dup2(other, fd), fd);
+  ::close(other);
+}
+
+// A store that fails for another reason than a full disk (here the descriptor refuses writing)
+// leaves the file open, so that its close tries the same record again.
+TEST_F(ReplaceTest, AFaultOtherThanAFullDiskKeepsTheFileOpen) {
+  openFile(files, 2, "P.LOC", FileMode::Output);
+  auto descriptors = newFileDescriptors();
+  ASSERT_EQ(descriptors.size(), 1u);
+  auto [fd, newPath] = descriptors.front();
+  replaceDescriptor(fd, dir.pathOf("P.LOC"), O_RDONLY);
+
+  std::vector<int> codes;
+  for (int i = 0; i < 27; ++i) {
+    codes.push_back(raisedCode([&] { writeNumberLine(files, 2, makeSingle(1)); }));
+  }
+  std::vector<int> expected(25, 0);
+  expected.push_back(code::kDiskMediaError);  // its CR finds the record full
+  expected.push_back(code::kDiskMediaError);  // the record is still full
+  EXPECT_EQ(codes, expected);
+  EXPECT_EQ(raisedCode([&] { atEnd(files, 2); }), code::kBadFileMode);  // still open for writing
+
+  replaceDescriptor(fd, newPath, O_WRONLY);
+  closeFile(files, 2);
+  std::string bytes = dir.read("P.LOC");
+  std::string firstRecord;
+  for (int i = 0; i < 25; ++i) firstRecord += " 1 \r\n";
+  firstRecord += " 1 ";
+  ASSERT_EQ(bytes.size(), 256u);
+  EXPECT_EQ(bytes.substr(0, 128), firstRecord);
+  EXPECT_EQ(bytes[128], '\x1A');
   EXPECT_EQ(namesInDirectory(), onlyTheOldFile);
 }
 

@@ -143,6 +143,17 @@ TEST_F(SeqFileTest, WritingAFileOpenForReadingKeepsItsContent) {
   EXPECT_EQ(readNumber(files, 1), makeSingle(9));
 }
 
+// The file open for writing is looked for before anything that would stop a new file.
+TEST_F(SeqFileTest, AFileOpenForWritingIsFoundBeforeADirectoryInTheWay) {
+  openFile(files, 2, "NEW.LOC", FileMode::Output);
+  std::filesystem::create_directory(dir.pathOf("NEW.LOC"));
+  EXPECT_EQ(raisedCode([&] { openFile(files, 3, "NEW.LOC", FileMode::Output); }),
+            code::kFileAlreadyOpen);
+  EXPECT_EQ(raisedCode([&] { deleteFile(files, "NEW.LOC"); }), code::kFileAlreadyOpen);
+  EXPECT_EQ(raisedCode([&] { openFile(files, 3, "OTHER/X.LOC", FileMode::Output); }),
+            code::kTooManyFiles);
+}
+
 TEST_F(SeqFileTest, AnotherNameOfTheSameFileCountsAsOpen) {
   dir.write("P.LOC", " 9 \r\n\x1A");
   ASSERT_EQ(::link(dir.pathOf("P.LOC").c_str(), dir.pathOf("LINK.LOC").c_str()), 0);
