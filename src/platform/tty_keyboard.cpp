@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 
 #include "platform/signals.h"
@@ -10,33 +9,32 @@
 
 namespace ridizudi {
 
-namespace {
-
-constexpr std::size_t kReadChunk = 256;
-
-}  // namespace
-
-std::size_t TtyKeyboard::readAvailable() {
+bool TtyKeyboard::readByte() {
   // A background process that reads its terminal is stopped; keys wait for the foreground.
-  if (!inForeground(fd_)) return 0;
-  std::size_t total = 0;
-  std::array<char, kReadChunk> buffer;
+  if (!inForeground(fd_)) return false;
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
-    if (got > 0) {
-      decoder_.feed({buffer.data(), static_cast<std::size_t>(got)});
-      total += static_cast<std::size_t>(got);
-    } else if (got < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return total;  // nothing more now (0 or EAGAIN), or the terminal is gone
+    char byte = 0;
+    const ssize_t got = ::read(fd_, &byte, 1);
+    if (got == 1) {
+      decoder_.feed({&byte, 1});
+      return true;
     }
+    if (got < 0 && errno == EINTR) continue;
+    return false;  // nothing more now (0 or EAGAIN), or the terminal is gone
   }
 }
 
+// Byte by byte, no further than the key taken: what is typed beyond it stays in the terminal,
+// for the next poll or for the program that runs after this one.
 std::optional<KeyPress> TtyKeyboard::takeKey() {
-  const bool idle = readAvailable() == 0;
-  return decoder_.next(idle);
+  bool readAny = false;
+  for (;;) {
+    if (std::optional<KeyPress> key = decoder_.next(false)) return key;
+    if (!readByte()) break;
+    readAny = true;
+  }
+  // A sequence cut short is taken as it stands only on a poll that found no more of it.
+  return decoder_.next(!readAny);
 }
 
 bool TtyKeyboard::takeBreak() {

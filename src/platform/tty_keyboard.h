@@ -14,8 +14,8 @@ class TtyKeyboard : public Keyboard {
   bool takeBreak() override;
 
  private:
-  // Moves every byte the terminal holds into the decoder; the count of bytes read.
-  std::size_t readAvailable();
+  // Moves one byte from the terminal into the decoder; false when none is waiting.
+  bool readByte();
 
   int fd_;
   KeyDecoder decoder_;

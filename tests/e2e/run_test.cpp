@@ -112,6 +112,19 @@ TEST(Run, ATerminationMidRunLeavesTheTerminalGivenBack) {
   EXPECT_FALSE(directory.exists(kPointerFile)) << "ended before the files were opened";
 }
 
+// The program and then a shell reading a line, as a user types a key and the next command ahead.
+TEST(Run, KeysTypedAheadBeyondTheOneThatEndsTheWaitAreLeftForTheNextProgram) {
+  TempDir directory;
+  directory.write(kDataFile, kOneMuse);
+  PtyOptions options = programIn(directory);
+  options.program = "/bin/sh";
+  options.arguments = {"-c", "\"$0\" && read -r left && echo \"left: $left\"", programBinary()};
+  options.typedAhead = "xls -l\r";
+  PtyRun run(options);
+  ASSERT_TRUE(exitedWith(run.waitExit(kWellUnderTheNoticeWait), 0)) << run.screen().screenText();
+  EXPECT_EQ(run.screen().rowText(24), "left: ls -l") << run.screen().screenText();
+}
+
 TEST(Run, StandardInputFromAFileIsNotRead) {
   TempDir directory;
   directory.write(kDataFile, kOneMuse);
