@@ -188,7 +188,7 @@ bool loadChunk(SeqFile& f) {
   if (got == 0) return false;
   std::size_t padded = (got + kRecordSize - 1) / kRecordSize * kRecordSize;
   std::memset(f.chunk.data() + got, 0, padded - got);
-  f.nextOffset += got;
+  f.nextOffset += padded;  // the next record starts after the padding, even if the file grows
   f.pos = 0;
   f.limit = padded;
   return true;

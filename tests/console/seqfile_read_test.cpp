@@ -127,6 +127,17 @@ TEST_F(SeqFileTest, AtEndTakesNothingAndANulIsData) {
   EXPECT_TRUE(atEnd(files, 1));
 }
 
+// A record once read stays as it was read, padding included; the next read starts at the next
+// record, so bytes added to the file meanwhile show only from there.
+TEST_F(SeqFileTest, BytesAddedWhileReadingShowFromTheNextRecord) {
+  dir.write("F.TXT", "A\r\n");
+  openFile(files, 1, "F.TXT", FileMode::Input);
+  EXPECT_EQ(readLine(files, 1), "A");
+  dir.write("F.TXT", "A\r\n" + std::string(125, 'x') + "B\r\n\x1A");
+  EXPECT_EQ(readLine(files, 1), "B");
+  EXPECT_TRUE(atEnd(files, 1));
+}
+
 TEST_F(SeqFileTest, TwoNumbersOnOneFileReadIndependently) {
   dir.write("F.TXT", "A\r\nB\r\nC\r\n\x1A");
   openFile(files, 1, "F.TXT", FileMode::Input);
