@@ -49,6 +49,9 @@ void restoreTerminalNow() {
   if (gHaveLeave) {
     const LeaveText& text = gLeave[static_cast<std::size_t>(gCurrent)];
     writeAll(text.fd, {text.bytes.data(), text.size});
+    // Given back once: until the next present draws again (after a resume) the terminal is the
+    // shell's, and an end meanwhile must not move its cursor.
+    gHaveLeave = 0;
   }
   restoreTermiosNow();
 }

@@ -10,8 +10,8 @@ namespace ridizudi {
 void setLeaveBytes(int fd, std::string_view bytes);
 void clearLeaveBytes();
 
-// Async-signal-safe. Gives the terminal back: the tone silenced, the leave bytes written, the
-// settings found at start restored.
+// Async-signal-safe. Gives the terminal back: the tone silenced, the leave bytes written (once:
+// the next present sets them again), the settings found at start restored.
 void restoreTerminalNow();
 
 }  // namespace ridizudi

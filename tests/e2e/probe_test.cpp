@@ -109,6 +109,24 @@ TEST(Probe, SuspendGivesTheTerminalBackAndResumeRedrawsIt) {
   expectTerminalGivenBack(run);
 }
 
+// Ctrl-Z, then kill %1 at the shell's prompt: the terminal was given back at the stop, and what
+// the shell has written since is left alone.
+TEST(Probe, KilledWhileStoppedItLeavesTheShellsTerminalAlone) {
+  PtyRun run(probe());
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
+  run.signal(SIGTSTP);
+  ASSERT_TRUE(run.waitUntilStopped());
+  ASSERT_TRUE(run.takeForegroundAsTheShell());
+  run.writeAsAnotherProgram("\x1b[5;1H$ kill %1");
+  ASSERT_TRUE(run.waitFor(rowIs(5, "$ kill %1")));
+  run.signal(SIGTERM);
+  run.signal(SIGCONT);
+  EXPECT_TRUE(killedBy(run.waitExit(), SIGTERM));
+  EXPECT_EQ(run.screen().cursorRow(), 5) << "the cursor where the shell put it";
+  EXPECT_EQ(run.screen().cursorColumn(), 10);
+  EXPECT_TRUE(sameSettings(run.initialSettings(), run.settingsNow()));
+}
+
 // Ctrl-Z, then bg: the shell holds the terminal while the run goes on and ends behind it.
 TEST(Probe, ContinuedInTheBackgroundItEndsThereWithoutStopping) {
   PtyRun run(probe());
