@@ -125,6 +125,29 @@ TEST(Run, KeysTypedAheadBeyondTheOneThatEndsTheWaitAreLeftForTheNextProgram) {
   EXPECT_EQ(run.screen().rowText(24), "left: ls -l") << run.screen().screenText();
 }
 
+// Escape sequences and control bytes of a muse are glyphs; the byte 7 is the beep, a bell.
+TEST(Run, AMuseOfEscapesAndControlBytesMovesNothingAndItsBellRings) {
+  TempDir directory;
+  directory.write(kDataFile,
+                  "h\r\n^\r\n\x1b[2J\x1b[31mRED\x01\x08\x7f\x07!\r\n"
+                  "\x1b]0;title\x1b\\ok\r\n^\r\n\x1a");
+  PtyOptions options = programIn(directory);
+  options.typedAhead = "x";
+  PtyRun run(options);
+  ASSERT_TRUE(exitedWith(run.waitExit(kWellUnderTheNoticeWait), 0)) << run.screen().screenText();
+  EXPECT_EQ(run.screen().rowText(1).substr(kTitleColumn - 1, std::string_view(kTitle).size()),
+            kTitle)
+      << "nothing cleared the screen";
+  EXPECT_EQ(run.screen().rowText(kFirstMuseRow), "←[2J←[31mRED☺◘⌂!");
+  EXPECT_EQ(run.screen().rowText(kFirstMuseRow + 1), "←]0;title←\\ok");
+  EXPECT_EQ(run.screen().foreground(kFirstMuseRow, 10), 7) << "no red";
+  const std::string& out = run.terminalOutput();
+  const std::size_t bell = out.find('\a');
+  ASSERT_NE(bell, std::string::npos);
+  EXPECT_EQ(out.find('\a', bell + 1), std::string::npos) << "one bell";
+  EXPECT_LT(out.find("RED"), bell) << "the muse stands up to the bell when it rings";
+}
+
 TEST(Run, StandardInputFromAFileIsNotRead) {
   TempDir directory;
   directory.write(kDataFile, kOneMuse);
