@@ -27,7 +27,7 @@ test:
 	@scripts/ensure-packages $(TEST_PACKAGES)
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DRIDIZUDI_SANITIZE=ON -DRIDIZUDI_TESTS=ON
 	cmake --build build/asan -j $(JOBS)
-	ctest --test-dir build/asan --output-on-failure -j $(JOBS)
+	ctest --test-dir build/asan --output-on-failure --timeout 300 -j $(JOBS)
 
 bench:
 	@scripts/ensure-packages $(BENCH_PACKAGES)
