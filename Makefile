@@ -1,4 +1,5 @@
-# Thin wrapper over CMake: `make`, `make run`, `make test`, `make install`, `make bench`, `make lint`.
+# Thin wrapper over CMake: `make`, `make run`, `make test`, `make install`, `make bench`, `make lint`,
+# `make fuzz`.
 PREFIX ?= /usr/local
 DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -8,7 +9,7 @@ TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libgmock-dev libvterm-dev clang-
 BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev
 LINT_PACKAGES := clang-tidy clang-format
 
-.PHONY: all release run test bench lint install clean
+.PHONY: all release run test bench lint fuzz install clean
 
 all: release
 
@@ -41,6 +42,23 @@ lint:
 	cmake --build build/lint -j $(JOBS)
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 	git ls-files 'src/*.cpp' | xargs -P $(JOBS) -n 1 clang-tidy -p build/lint --quiet
+
+# Each fuzz target for FUZZ_SECONDS in FUZZ_JOBS processes, from the seeds in tests/fuzz/corpus;
+# new inputs go to build/fuzz/corpus-<target>, failing ones to build/fuzz/artifacts-<target>.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 2
+FUZZ_TARGETS := run files
+fuzz:
+	@scripts/ensure-packages $(TEST_PACKAGES) clang libclang-rt-dev
+	CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIDIZUDI_TESTS=ON \
+	  -DRIDIZUDI_SANITIZE=ON -DRIDIZUDI_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
+	@for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus-$$target build/fuzz/artifacts-$$target && \
+	  build/fuzz/tests/fuzz_$$target build/fuzz/corpus-$$target tests/fuzz/corpus/$$target \
+	    -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) \
+	    -artifact_prefix=build/fuzz/artifacts-$$target/ || exit 1; \
+	done
 
 install: release
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"

@@ -1,0 +1,374 @@
+// Fuzz target: the file layer's readers and the number texts, on any bytes.
+//
+// - parseNumber gives a Single or raises 6, and gives the same for the text with blanks, tabs and
+//   line feeds taken out, in capitals, or with a letter appended that no number takes.
+// - formatNumber, of every Single the input names, gives the fixed or exponent form with at most
+//   seven digits, which parses back to within a unit of the seventh digit; roundToInt rounds
+//   halves away from zero or raises 6 exactly outside the integer range.
+// - readLine, readNumber and atEnd, in the order the input chooses, give on a file of the bytes
+//   what a plain byte-by-byte reader following the record view gives: lines of at most 255
+//   characters with no NUL, each read taking at least one byte, so the reading ends.
+//
+// The input: byte 0 is a set of flags (kRepeatData), byte 1 the number of choice bytes that follow
+// (1 to 8: bit 0 asks atEnd before the read, bit 1 reads a number, not a line); the rest is the
+// text and the file's bytes. See run_fuzz.cpp for how to build and run the fuzzers.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "console/runerror.h"
+#include "console/seqfile.h"
+#include "console/values.h"
+#include "fuzz/fuzz_support.h"
+
+namespace ridizudi::fuzzing {
+
+namespace {
+
+constexpr std::uint8_t kRepeatData = 0x01;              // the bytes repeated past one read chunk
+constexpr std::size_t kRepeatedSize = 64 * 1024 + 300;  // the file layer reads 64 KiB at a time
+constexpr std::size_t kMaxChoices = 8;
+constexpr std::uint8_t kTestEndFirst = 0x01;
+constexpr std::uint8_t kReadNumber = 0x02;
+
+constexpr std::size_t kRecordSize = 128;
+constexpr std::size_t kMaxLineLength = 255;
+constexpr int kEnd = -1;
+constexpr char kEndMark = '\x1a';
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+constexpr char kNul = '\0';
+
+constexpr double kLargestInteger = 32767.5;    // roundToInt raises 6 from here up
+constexpr double kSmallestInteger = -32768.5;  // and from here down
+constexpr double kSeventhDigit = 1e-6;         // the printed form's relative precision, with room
+constexpr double kTopOfRange = 1.70141e38;     // printed, the largest Singles read back as too big
+constexpr int kSignificandBits = 24;
+constexpr int kLowestExponent = -128;
+constexpr int kHighestExponent = 126;
+
+// The value, or nothing for code 6; any other code is a fault.
+std::optional<double> parseOutcome(std::string_view text) {
+  try {
+    return parseNumber(text).value;
+  } catch (const RunError& error) {
+    require(error.code == code::kOverflow, "parseNumber raised a code other than 6");
+    return std::nullopt;
+  }
+}
+
+bool isSingle(double v) {
+  if (!std::isfinite(v)) return false;
+  if (v == 0) return !std::signbit(v);
+  int exponent = 0;
+  double significand = std::frexp(std::fabs(v), &exponent);
+  double scaled = std::ldexp(significand, kSignificandBits);
+  return scaled == std::floor(scaled) && std::fabs(v) >= kSmallestSingle &&
+         std::fabs(v) <= kLargestSingle;
+}
+
+std::string withoutSkippedBytes(std::string_view text) {
+  std::string kept;
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != kLF) kept += c;
+  }
+  return kept;
+}
+
+std::string inCapitals(std::string_view text) {
+  std::string capitals(text);
+  for (char& c : capitals) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return capitals;
+}
+
+void checkParse(std::string_view text) {
+  const std::optional<double> value = parseOutcome(text);
+  if (value) require(isSingle(*value), "parseNumber gave no Single");
+  require(parseOutcome(withoutSkippedBytes(text)) == value,
+          "parseNumber does not skip blanks, tabs and line feeds");
+  require(parseOutcome(inCapitals(text)) == value, "parseNumber minds the case of letters");
+  require(parseOutcome(std::string(text) + "x") == value,
+          "parseNumber read past the end of the number");
+}
+
+bool allDigits(std::string_view s) {
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+bool startsNonZero(std::string_view digits) {
+  return !digits.empty() && digits.front() != '0';
+}
+bool endsNonZero(std::string_view digits) {
+  return !digits.empty() && digits.back() != '0';
+}
+
+// "1.234568E+07": a digit, maybe more after a point, then E, a sign and two digits.
+void checkExponentForm(std::string_view form) {
+  const std::size_t e = form.find('E');
+  const std::string_view mantissa = form.substr(0, e);
+  const std::string_view exponent = form.substr(e + 1);
+  require(exponent.size() == 3 && (exponent[0] == '+' || exponent[0] == '-') &&
+              allDigits(exponent.substr(1)),
+          "formatNumber's exponent is not a sign and two digits");
+  std::string digits(mantissa.substr(0, 1));
+  if (mantissa.size() > 1) {
+    require(mantissa[1] == '.' && endsNonZero(mantissa.substr(2)),
+            "formatNumber's mantissa is malformed");
+    digits += mantissa.substr(2);
+  }
+  require(allDigits(digits) && startsNonZero(digits) && digits.size() <= 7,
+          "formatNumber's mantissa has other than 1 to 7 digits");
+  const int power = std::atoi(std::string(exponent).c_str());
+  require(power >= -39 && power <= 38, "formatNumber's exponent is out of the Single range");
+  const int lastDigitPower = power + 1 - static_cast<int>(digits.size());
+  require(power + 1 > 7 || lastDigitPower < -7, "formatNumber used the exponent form needlessly");
+}
+
+// "1180", "12.6", ".0000001": at most seven digits, no point without digits after it.
+void checkFixedForm(std::string_view form) {
+  const std::size_t point = form.find('.');
+  if (point == std::string_view::npos) {
+    require(allDigits(form) && startsNonZero(form) && form.size() <= 7,
+            "formatNumber's whole number is malformed");
+    return;
+  }
+  const std::string_view whole = form.substr(0, point);
+  const std::string_view fraction = form.substr(point + 1);
+  require(allDigits(whole) && allDigits(fraction) && endsNonZero(fraction),
+          "formatNumber's fraction is malformed");
+  if (whole.empty()) {
+    require(fraction.size() <= 7, "formatNumber shows more than 7 places");
+  } else {
+    require(startsNonZero(whole) && whole.size() + fraction.size() <= 7,
+            "formatNumber shows more than 7 digits");
+  }
+}
+
+void checkRounding(double x) {
+  try {
+    const double r = roundToInt(Single{x});
+    require(x > kSmallestInteger && x < kLargestInteger, "roundToInt took a value out of range");
+    const double off = std::fabs(r - x);
+    require(off < 0.5 || (off == 0.5 && std::fabs(r) > std::fabs(x)),
+            "roundToInt does not round to nearest, halves away from zero");
+  } catch (const RunError& error) {
+    require(error.code == code::kOverflow, "roundToInt raised a code other than 6");
+    require(x >= kLargestInteger || x <= kSmallestInteger, "roundToInt refused a value in range");
+  }
+}
+
+void checkFormat(double x) {
+  const std::string text = formatNumber(Single{x});
+  require(text.size() >= 2 && text[0] == (x < 0 ? '-' : ' '), "formatNumber's sign place is wrong");
+  const std::string_view form = std::string_view(text).substr(1);
+  if (x == 0) {
+    require(text == " 0", "formatNumber of zero is not \" 0\"");
+  } else if (form.find('E') != std::string_view::npos) {
+    checkExponentForm(form);
+  } else {
+    checkFixedForm(form);
+  }
+  const std::optional<double> back = parseOutcome(text);
+  if (!back) {
+    require(std::fabs(x) >= kTopOfRange, "formatNumber's text does not read back");
+  } else {
+    require(std::fabs(*back - x) <= kSeventhDigit * std::fabs(x),
+            "formatNumber's text reads back as another number");
+  }
+  checkRounding(x);
+}
+
+// Any Single from four bytes: a sign, an exponent, 23 bits of the significand.
+double singleFromBytes(std::string_view four) {
+  std::uint32_t bits = 0;
+  for (char c : four) bits = bits << 8 | static_cast<unsigned char>(c);
+  const int exponent = static_cast<int>((bits >> 23) & 0xFF) + kLowestExponent;
+  if (exponent > kHighestExponent) return 0;
+  const double significand = 1.0 + static_cast<double>(bits & 0x7FFFFF) / (1 << 23);
+  const double magnitude = std::ldexp(significand, exponent);
+  return (bits >> 31) != 0 ? -magnitude : magnitude;
+}
+
+void checkIntegerFormat(std::string_view two) {
+  const auto value = static_cast<std::int16_t>(static_cast<unsigned char>(two[0]) << 8 |
+                                               static_cast<unsigned char>(two[1]));
+  const std::string text = formatNumber(int{value});
+  require(text == formatNumber(toSingle(value)), "the two formatNumbers differ on an integer");
+}
+
+// The file as the record view shows it, read one byte at a time, step by step as the readers are
+// described; it stands beside the file layer, which reads whole runs of bytes at once.
+struct PlainReader {
+  std::string bytes;  // up to the first end mark, NUL-padded to whole records
+  std::size_t next = 0;
+  bool ended = false;
+
+  explicit PlainReader(std::string_view data) : bytes(data) {
+    bytes.resize((bytes.size() + kRecordSize - 1) / kRecordSize * kRecordSize, kNul);
+    bytes = bytes.substr(0, bytes.find(kEndMark));
+  }
+  int take() {
+    if (ended || next == bytes.size()) {
+      ended = true;
+      return kEnd;
+    }
+    return static_cast<unsigned char>(bytes[next++]);
+  }
+  void pushBack() { --next; }
+  bool atEnd() const { return ended || next == bytes.size(); }
+  void takeLineFeedAfterCR() {
+    int c = take();
+    if (c != kLF && c != kEnd) pushBack();
+  }
+
+  // The text of one item, or nothing for code 62.
+  std::optional<std::string> readItem(bool forNumber) {
+    std::string text;
+    auto appendIsFull = [&text](int c) {
+      text += static_cast<char>(c);
+      return text.size() == kMaxLineLength;
+    };
+    int c = take();
+    while (forNumber && c == ' ') c = take();
+    if (c == kEnd) return std::nullopt;
+    for (;;) {
+      if (c == kEnd) return text;
+      if (c == kCR) {
+        takeLineFeedAfterCR();
+        return text;
+      }
+      if (c == kLF) {
+        if (appendIsFull(c)) return text;
+        c = take();
+        while (c == kLF) {
+          if (appendIsFull(c)) return text;
+          c = take();
+        }
+        if (c == kCR) {
+          if (!forNumber && appendIsFull(c)) return text;
+          c = take();
+        }
+      } else if (c == kNul) {
+        c = take();
+      } else if (forNumber && c == ',') {
+        return text;
+      } else if (forNumber && c == ' ') {
+        do c = take();
+        while (c == ' ');
+        if (c == kCR) {
+          takeLineFeedAfterCR();
+        } else if (c != ',' && c != kEnd) {
+          pushBack();
+        }
+        return text;
+      } else {
+        if (appendIsFull(c)) return text;
+        c = take();
+      }
+    }
+  }
+};
+
+// What one read gave: the line's text or the number's value, or the code it raised.
+struct ReadResult {
+  int code = 0;
+  std::string line;
+  double number = 0;
+  friend bool operator==(const ReadResult&, const ReadResult&) = default;
+};
+ReadResult raised(int code) {
+  return {code, {}, 0};
+}
+ReadResult lineRead(std::string line) {
+  return {0, std::move(line), 0};
+}
+ReadResult numberRead(double value) {
+  return {0, {}, value};
+}
+
+ReadResult readPlain(PlainReader& plain, bool number) {
+  const std::optional<std::string> item = plain.readItem(number);
+  if (!item) return raised(code::kInputPastEnd);
+  if (!number) return lineRead(*item);
+  const std::optional<double> value = parseOutcome(*item);
+  if (!value) return raised(code::kOverflow);
+  return numberRead(*value);
+}
+
+ReadResult readReal(FileTable& files, bool number) {
+  try {
+    if (number) return numberRead(readNumber(files, 1).value);
+    return lineRead(readLine(files, 1));
+  } catch (const RunError& error) {
+    return raised(error.code);
+  }
+}
+
+void checkLine(const std::string& line) {
+  require(line.size() <= kMaxLineLength, "a line is longer than 255 characters");
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    require(line[i] != kNul && line[i] != kEndMark, "a line holds a NUL or the end mark");
+    if (line[i] == kCR) require(i > 0 && line[i - 1] == kLF, "a line holds a CR not after an LF");
+  }
+}
+
+// `formatNumbers` asks for the printed form of every number read as well.
+void checkReaders(std::string_view data, std::string_view choices, bool formatNumbers) {
+  const std::string& directory = freshDirectory();
+  writeFile(directory + "/DATA", data);
+  FileTable files(directory);
+  openFile(files, 1, "DATA", FileMode::Input);
+  PlainReader plain(data);
+  // Every read takes a byte, so there are at most as many reads as bytes, and one more at the end.
+  for (std::size_t step = 0;; ++step) {
+    require(step <= plain.bytes.size() + 1, "the readers do not come to the end");
+    const auto choice = static_cast<std::uint8_t>(choices[step % choices.size()]);
+    if (choice & kTestEndFirst) {
+      require(atEnd(files, 1) == plain.atEnd(), "atEnd differs from the record view");
+    }
+    const bool number = (choice & kReadNumber) != 0;
+    const ReadResult real = readReal(files, number);
+    require(real == readPlain(plain, number), "a read differs from the byte-by-byte reader");
+    if (!number && real.code == 0) checkLine(real.line);
+    if (number && real.code == 0 && formatNumbers) checkFormat(real.number);
+    if (real.code == code::kInputPastEnd) {
+      require(atEnd(files, 1), "atEnd is no after input past end");
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace ridizudi::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  using namespace ridizudi::fuzzing;
+  InputBytes input{bytes, size};
+  const std::uint8_t flags = input.byte();
+  const std::size_t choiceCount = input.byte() % kMaxChoices + 1;
+  std::string choices(input.take(choiceCount));
+  if (choices.empty()) choices.assign(1, '\0');
+  const std::string_view text = input.rest();
+
+  checkParse(text);
+  if (const std::optional<double> value = parseOutcome(text)) checkFormat(*value);
+  if (text.size() >= 4) checkFormat(singleFromBytes(text.substr(0, 4)));
+  if (text.size() >= 2) checkIntegerFormat(text.substr(0, 2));
+
+  std::string data(text);
+  const bool repeat = (flags & kRepeatData) != 0 && !data.empty();
+  while (repeat && data.size() < kRepeatedSize) data += text;
+  checkReaders(data, choices, !repeat);
+  return 0;
+}
