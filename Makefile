@@ -56,7 +56,7 @@ fuzz:
 	@for target in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus-$$target build/fuzz/artifacts-$$target && \
 	  build/fuzz/tests/fuzz_$$target build/fuzz/corpus-$$target tests/fuzz/corpus/$$target \
-	    -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) \
+	    -fork=$(FUZZ_JOBS) -max_total_time=$(FUZZ_SECONDS) -dict=tests/fuzz/fuzz.dict \
 	    -artifact_prefix=build/fuzz/artifacts-$$target/ || exit 1; \
 	done
 

@@ -9,9 +9,9 @@
 //   what a plain byte-by-byte reader following the record view gives: lines of at most 255
 //   characters with no NUL, each read taking at least one byte, so the reading ends.
 //
-// The input: byte 0 is a set of flags (kRepeatData), byte 1 the number of choice bytes that follow
-// (1 to 8: bit 0 asks atEnd before the read, bit 1 reads a number, not a line); the rest is the
-// text and the file's bytes. See run_fuzz.cpp for how to build and run the fuzzers.
+// The input: byte 0 is kRepeatData or any other value, byte 1 the number of choice bytes that
+// follow (1 to 8: bit 0 asks atEnd before the read, bit 1 reads a number, not a line); the rest is
+// the text and the file's bytes. See run_fuzz.cpp for how to build and run the fuzzers.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +30,8 @@ namespace ridizudi::fuzzing {
 
 namespace {
 
-constexpr std::uint8_t kRepeatData = 0x01;              // the bytes repeated past one read chunk
+// Byte 0 of this value repeats the bytes past one read chunk; rare, since such a run is slow.
+constexpr std::uint8_t kRepeatData = 0xA5;
 constexpr std::size_t kRepeatedSize = 64 * 1024 + 300;  // the file layer reads 64 KiB at a time
 constexpr std::size_t kMaxChoices = 8;
 constexpr std::uint8_t kTestEndFirst = 0x01;
@@ -355,7 +356,7 @@ void checkReaders(std::string_view data, std::string_view choices, bool formatNu
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   using namespace ridizudi::fuzzing;
   InputBytes input{bytes, size};
-  const std::uint8_t flags = input.byte();
+  const bool repeat = input.byte() == kRepeatData;
   const std::size_t choiceCount = input.byte() % kMaxChoices + 1;
   std::string choices(input.take(choiceCount));
   if (choices.empty()) choices.assign(1, '\0');
@@ -367,8 +368,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (text.size() >= 2) checkIntegerFormat(text.substr(0, 2));
 
   std::string data(text);
-  const bool repeat = (flags & kRepeatData) != 0 && !data.empty();
-  while (repeat && data.size() < kRepeatedSize) data += text;
+  while (repeat && !text.empty() && data.size() < kRepeatedSize) data += text;
   checkReaders(data, choices, !repeat);
   return 0;
 }
