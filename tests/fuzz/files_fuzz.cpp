@@ -9,9 +9,11 @@
 //   what a plain byte-by-byte reader following the record view gives: lines of at most 255
 //   characters with no NUL, each read taking at least one byte, so the reading ends.
 //
-// The input: byte 0 is kRepeatData or any other value, byte 1 the number of choice bytes that
-// follow (1 to 8: bit 0 asks atEnd before the read, bit 1 reads a number, not a line); the rest is
-// the text and the file's bytes. See run_fuzz.cpp for how to build and run the fuzzers.
+// The input: byte 0 is kAcrossChunk, then one byte more, or any other value; the next byte is the
+// number of choice bytes that follow (1 to 8: bit 0 asks atEnd before the read, bit 1 reads a
+// number, not a line); the rest is the text and the file's bytes. After kAcrossChunk the file holds
+// filler lines first, so that the text starts up to 255 bytes before the end of the first read
+// chunk. See run_fuzz.cpp for how to build and run the fuzzers.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -30,9 +32,9 @@ namespace ridizudi::fuzzing {
 
 namespace {
 
-// Byte 0 of this value repeats the bytes past one read chunk; rare, since such a run is slow.
-constexpr std::uint8_t kRepeatData = 0xA5;
-constexpr std::size_t kRepeatedSize = 64 * 1024 + 300;  // the file layer reads 64 KiB at a time
+constexpr std::uint8_t kAcrossChunk = 0xA5;
+constexpr std::size_t kChunkSize = 64 * 1024;   // the file layer reads this much at a time
+constexpr std::size_t kFillerLineLength = 254;  // with CR LF, two records a line
 constexpr std::size_t kMaxChoices = 8;
 constexpr std::uint8_t kTestEndFirst = 0x01;
 constexpr std::uint8_t kReadNumber = 0x02;
@@ -323,8 +325,7 @@ void checkLine(const std::string& line) {
   }
 }
 
-// `formatNumbers` asks for the printed form of every number read as well.
-void checkReaders(std::string_view data, std::string_view choices, bool formatNumbers) {
+void checkReaders(std::string_view data, std::string_view choices) {
   const std::string& directory = freshDirectory();
   writeFile(directory + "/DATA", data);
   FileTable files(directory);
@@ -341,7 +342,7 @@ void checkReaders(std::string_view data, std::string_view choices, bool formatNu
     const ReadResult real = readReal(files, number);
     require(real == readPlain(plain, number), "a read differs from the byte-by-byte reader");
     if (!number && real.code == 0) checkLine(real.line);
-    if (number && real.code == 0 && formatNumbers) checkFormat(real.number);
+    if (number && real.code == 0) checkFormat(real.number);
     if (real.code == code::kInputPastEnd) {
       require(atEnd(files, 1), "atEnd is no after input past end");
       return;
@@ -356,7 +357,8 @@ void checkReaders(std::string_view data, std::string_view choices, bool formatNu
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   using namespace ridizudi::fuzzing;
   InputBytes input{bytes, size};
-  const bool repeat = input.byte() == kRepeatData;
+  const bool acrossChunk = input.byte() == kAcrossChunk;
+  const std::size_t beforeChunkEnd = acrossChunk ? input.byte() : 0;
   const std::size_t choiceCount = input.byte() % kMaxChoices + 1;
   std::string choices(input.take(choiceCount));
   if (choices.empty()) choices.assign(1, '\0');
@@ -367,8 +369,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (text.size() >= 4) checkFormat(singleFromBytes(text.substr(0, 4)));
   if (text.size() >= 2) checkIntegerFormat(text.substr(0, 2));
 
-  std::string data(text);
-  while (repeat && !text.empty() && data.size() < kRepeatedSize) data += text;
-  checkReaders(data, choices, !repeat);
+  std::string data;
+  if (acrossChunk) {
+    const std::string line = std::string(kFillerLineLength, 'x') + "\r\n";
+    while (data.size() < kChunkSize) data += line;
+    data.resize(kChunkSize - beforeChunkEnd);
+  }
+  data += text;
+  checkReaders(data, choices);
   return 0;
 }
