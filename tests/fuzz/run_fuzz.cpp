@@ -12,13 +12,12 @@
 // Build and run with libFuzzer (clang++):
 //   make fuzz                           # both targets, FUZZ_SECONDS each (default 60)
 //   make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=4
-// or by hand:
-//   CXX=clang++ cmake -S . -B build/fuzz -DRIDIZUDI_FUZZ=ON -DRIDIZUDI_SANITIZE=ON \
-//     -DRIDIZUDI_TESTS=ON
+// or by hand, configuring with CXX=clang++ and the options below:
+//   cmake -S . -B build/fuzz -DRIDIZUDI_FUZZ=ON -DRIDIZUDI_SANITIZE=ON -DRIDIZUDI_TESTS=ON
 //   cmake --build build/fuzz --target fuzz_run fuzz_files
 //   mkdir -p build/fuzz/corpus-run
-//   build/fuzz/tests/fuzz_run build/fuzz/corpus-run tests/fuzz/corpus/run -max_total_time=600 \
-//     -dict=tests/fuzz/fuzz.dict -fork=4
+//   build/fuzz/tests/fuzz_run build/fuzz/corpus-run tests/fuzz/corpus/run -fork=4
+//       -max_total_time=600 -dict=tests/fuzz/fuzz.dict
 // New inputs go to the first directory; keep found crashes (crash-*) as seeds in
 // tests/fuzz/corpus/run once they are fixed. `make test` replays the seeds (FuzzCorpusReplay).
 #include <cstddef>
