@@ -1,13 +1,15 @@
 #include "fuzz/fuzz_support.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include <stdlib.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace ridizudi::fuzzing {
 
@@ -20,13 +22,32 @@ void fail(std::string_view what) {
 
 namespace {
 
+constexpr std::string_view kScratchPrefix = "ridizudi-fuzz-";
+
+// The fuzzer ends its worker processes without their exit handlers, so each process names its
+// directory after itself and removes those of processes that are gone.
+void removeAbandonedDirectories(const fs::path& base) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(base, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(kScratchPrefix)) continue;
+    const std::string pid = name.substr(kScratchPrefix.size());
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH) {
+      fs::remove_all(entry.path(), error);
+    }
+  }
+}
+
 std::string makeDirectory() {
   std::error_code error;
   fs::path base =
       fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
-  std::string pattern = (base / "ridizudi-fuzz-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) fail("cannot make the scratch directory");
-  return pattern;
+  removeAbandonedDirectories(base);
+  fs::path path = base / (std::string(kScratchPrefix) + std::to_string(getpid()));
+  fs::remove_all(path, error);
+  if (!fs::create_directory(path, error)) fail("cannot make the scratch directory");
+  return path.string();
 }
 
 struct ScratchDirectory {
