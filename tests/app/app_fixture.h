@@ -8,7 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/context.h"
 #include "app/driver.h"
+#include "app/runstate.h"
+#include "console/errortrap.h"
+#include "console/seqfile.h"
 #include "support/fake_console.h"
 #include "support/screen_dump.h"
 #include "support/temp_dir.h"
@@ -84,6 +88,16 @@ inline std::string pointerFileBytes(std::string_view numberText) {
   bytes.resize(128, '\0');
   return bytes;
 }
+
+// The context one step of the program runs in: a fake console, its files in a fresh directory.
+struct StepBench {
+  TempDir dir;
+  FakeConsole fake;
+  FileTable files{dir.path};
+  ErrorTrap trap;
+  RunState state;
+  StepContext ctx{fake.console, files, trap, state, "\n"};
+};
 
 // One directory of files, run as often as a test likes; each run gets a fresh console.
 struct AppRuns {

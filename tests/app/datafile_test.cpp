@@ -23,17 +23,15 @@ struct HeaderRead {
 };
 
 HeaderRead readHeaderOf(std::string_view bytes) {
-  TempDir dir;
-  dir.write(kDataName, bytes);
-  FakeConsole fake;
-  FileTable files(dir.path);
-  ErrorTrap trap;
+  StepBench bench;
+  bench.dir.write(kDataName, bytes);
+  FileTable& files = bench.files;
+  ErrorTrap& trap = bench.trap;
   HeaderRead result;
-  StepContext ctx{fake.console, files, trap, result.state, "\n"};
   openFile(files, 1, kDataName, FileMode::Input);
   setHandler(trap, kGeneralHandler);
   try {
-    readHeader(ctx);
+    readHeader(bench.ctx);
     result.handlerAfter = trap.handler;
     if (!atEnd(files, 1)) result.nextLine = readLine(files, 1);
   } catch (RunError& error) {
@@ -42,6 +40,7 @@ HeaderRead readHeaderOf(std::string_view bytes) {
     result.handlerAtFailure = trap.handler;
   }
   closeAll(files);
+  result.state = bench.state;
   return result;
 }
 

@@ -40,18 +40,14 @@ TEST(FindingScreen, ShowsTheRawPointerAndIsPresentedAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);
-    FakeConsole fake;
-    TempDir dir;
-    FileTable files(dir.path);
-    ErrorTrap trap;
-    RunState state;
-    state.RawPointer = makeSingle(c.raw);
-    StepContext ctx{fake.console, files, trap, state, "\n"};
+    StepBench bench;
+    FakeConsole& fake = bench.fake;
+    bench.state.RawPointer = makeSingle(c.raw);
     fake.console.screen.locate(9, 9);
     fake.console.screen.printString("from before");
     std::string shown;
     fake.console.present = [&shown](const TextScreen& screen) { shown = screenText(screen); };
-    showFindingScreen(ctx);
+    showFindingScreen(bench.ctx);
     EXPECT_EQ(screenText(fake.console.screen), message + std::string(c.text));
     EXPECT_EQ(shown, message + std::string(c.text));
   }

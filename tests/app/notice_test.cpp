@@ -12,14 +12,7 @@ namespace ridizudi::testing {
 namespace {
 
 // A console and the context the notice steps run in.
-struct NoticeBench {
-  FakeConsole fake;
-  TempDir dir;
-  FileTable files{dir.path};
-  ErrorTrap trap;
-  RunState state;
-  StepContext ctx{fake.console, files, trap, state, "\n"};
-
+struct NoticeBench : StepBench {
   void startAt(int second) { fake.clock.start.second = second; }
   int secondsShown() { return std::stoi(timeText(fake.console).substr(6, 2)); }
   // The clock jumps over `second`: no read of the time ever shows it.

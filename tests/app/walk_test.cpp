@@ -138,14 +138,7 @@ TEST(Walk, SecondMuseOfARunMayComeFromTheWrap) {
 }
 
 // File 1 open on `bytes` with its header read, as the driver leaves it before positioning.
-struct DataBench {
-  TempDir dir;
-  FakeConsole fake;
-  FileTable files{dir.path};
-  ErrorTrap trap;
-  RunState state;
-  StepContext ctx{fake.console, files, trap, state, "\n"};
-
+struct DataBench : StepBench {
   explicit DataBench(std::string_view bytes) {
     dir.write(kDataName, bytes);
     openFile(files, kDataFile, kDataName, FileMode::Input);
