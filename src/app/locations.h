@@ -42,13 +42,7 @@ constexpr Location kTestPointerInHeader = 1680;
 constexpr Location kSkipToPointer = 1700;
 constexpr Location kTestEndWhileSkipping = 1720;
 constexpr Location kSkipLine = 1730;
-constexpr Location kClearDisplay = 1750;
-constexpr Location kDrawStatusBar = 1760;
-constexpr Location kDrawStatusTexts = 1770;
-constexpr Location kDrawStatusPointer = 1780;
-constexpr Location kRestoreNormalColours = 1790;
-constexpr Location kParkBelowStatusBar = 1800;
-constexpr Location kPrintTopLines = 1810;
+constexpr Location kDrawDisplayHead = 1750;  // one step, 1750 to 1810: it reports 1750
 constexpr Location kClearContinuing = 1820;
 constexpr Location kShowNextMuse = 1850;
 constexpr Location kCountMuseShown = 1860;
@@ -136,8 +130,7 @@ constexpr Location kPollDuringWait = 3480;
 constexpr Location kThrottleWait = 3500;
 
 // The beep at the end.
-constexpr Location kBeep = 3570;
-constexpr Location kPauseAfterBeep = 3580;
+constexpr Location kBeep = 3570;  // one step with its pause, 3570 to 3670
 
 // The end of the program.
 constexpr Location kEndProgram = 3860;

@@ -42,26 +42,20 @@ void showFindingScreen(StepContext& ctx) {
 void drawDisplayHead(StepContext& ctx) {
   Console& console = ctx.console;
   TextScreen& screen = console.screen;
-  enterStep(ctx.trap, kClearDisplay);
+  enterStep(ctx.trap, kDrawDisplayHead);
   screen.clear();
-  enterStep(ctx.trap, kDrawStatusBar);
   screen.setColors(kBarForeground, kBarBackground);
   screen.printString(std::string(kColumns, ' '));
-  enterStep(ctx.trap, kDrawStatusTexts);
   screen.locate(1, kStatusDateColumn);
   screen.printString(dateText(console));
   screen.locate(1, kStatusTitleColumn);
   screen.printString(kStatusTitle);
-  enterStep(ctx.trap, kDrawStatusPointer);
   screen.locate(1, kStatusPointerColumn);
   printPointerForm(screen, ctx.state.Pointer);
   screen.locate(1, kStatusTimeColumn);
   screen.printString(timeText(console));
-  enterStep(ctx.trap, kRestoreNormalColours);
   screen.setColors(kNormalForeground, kNormalBackground);
-  enterStep(ctx.trap, kParkBelowStatusBar);
   screen.locate(kFirstTextRow, 1, 0);
-  enterStep(ctx.trap, kPrintTopLines);
   printHeaderTexts(screen, ctx.state.TopLines);
 }
 
@@ -92,7 +86,6 @@ void refreshStatusPointer(StepContext& ctx) {
 void beepAndPause(StepContext& ctx) {
   enterStep(ctx.trap, kBeep);
   beep(ctx.console);
-  enterStep(ctx.trap, kPauseAfterBeep);
   // At least the beep's length, so the whole beep is heard before the end silences it.
   ctx.console.clock.sleepSeconds(kBeepSeconds);
 }
