@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "app/runstate.h"
+#include "console/console.h"
 #include "console/errortrap.h"
-#include "console/screen.h"
 #include "console/seqfile.h"
 
 namespace ridizudi {

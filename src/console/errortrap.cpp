@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "console/screen.h"
+#include "console/console.h"
 #include "console/seqfile.h"
 
 namespace ridizudi {

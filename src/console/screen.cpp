@@ -24,25 +24,12 @@ constexpr int kCarriageReturn = 13;
 constexpr int kCursorRight = 28;
 constexpr int kCursorLeft = 29;
 
-constexpr double kBreakCheckSeconds = 0.01;  // how often a beep's wait looks for a break
-
-constexpr int kRoundUpHundredths = 50;
-constexpr int kSecondsPerMinute = 60;
-constexpr int kMinutesPerHour = 60;
-
 bool within(int value, int low, int high) {
   return value >= low && value <= high;
 }
 
 int indexOf(int row, int column) {
   return (row - 1) * kColumns + (column - 1);
-}
-
-// The value in decimal, zero-padded on the left to `width` digits.
-std::string padded(int value, std::size_t width) {
-  std::string digits = std::to_string(value);
-  if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return digits;
 }
 
 }  // namespace
@@ -162,75 +149,6 @@ void TextScreen::scrollWindow() {
 void TextScreen::fit(std::size_t length) {
   const std::size_t room = kColumns + 1 - column_;
   if (length > room && column_ != 1) newLine();
-}
-
-Console::Console(Keyboard& keyboard, SystemClock& clock, Speaker& speaker, Present present)
-    : screen([this] { beep(*this); }),
-      keyboard(keyboard),
-      clock(clock),
-      speaker(speaker),
-      present(std::move(present)) {}
-
-void present(Console& console) {
-  if (console.present) console.present(console.screen);
-}
-
-std::string poll(Console& console) {
-  present(console);
-  if (console.keyboard.takeBreak()) return "\x03";
-  std::optional<KeyPress> key = console.keyboard.takeKey();
-  if (!key) return "";
-  if (key->character != 0) return std::string(1, static_cast<char>(key->character));
-  return std::string{'\0', static_cast<char>(key->scanCode)};
-}
-
-std::string dateText(Console& console) {
-  const LocalTime t = console.clock.now();
-  return padded(t.month, 2) + "-" + padded(t.day, 2) + "-" + padded(t.year, 4);
-}
-
-std::string timeText(Console& console) {
-  const LocalTime t = console.clock.now();
-  int second = t.second + (t.hundredths >= kRoundUpHundredths ? 1 : 0);
-  int minute = t.minute + second / kSecondsPerMinute;
-  second %= kSecondsPerMinute;
-  const int hour = t.hour + minute / kMinutesPerHour;  // the hour does not wrap: 24:00:00
-  minute %= kMinutesPerHour;
-  return padded(hour, 2) + ":" + padded(minute, 2) + ":" + padded(second, 2);
-}
-
-void beep(Console& console) {
-  present(console);
-  // The tone stops by itself; a new one waits until the last has ended. A break request silences
-  // the tone at once, so it ends the wait too.
-  bool breakRequested = false;
-  while (console.toneEndsAt && *console.toneEndsAt > console.clock.monotonicSeconds()) {
-    if (console.keyboard.takeBreak()) {
-      breakRequested = true;
-      console.toneEndsAt.reset();
-      break;
-    }
-    const double left = *console.toneEndsAt - console.clock.monotonicSeconds();
-    console.clock.sleepSeconds(std::min(left, kBreakCheckSeconds));
-  }
-  if (breakRequested || console.keyboard.takeBreak()) {
-    console.screen.newLine();
-    for (char c : std::string_view("*Break*")) console.screen.putChar(c);
-    throw BreakEnd{};
-  }
-  console.speaker.startTone(kBeepHertz, kBeepSeconds);
-  console.toneEndsAt = console.clock.monotonicSeconds() + kBeepSeconds;
-}
-
-void silence(Console& console) {
-  console.speaker.silence();
-  console.toneEndsAt.reset();
-}
-
-void finish(Console& console) {
-  console.screen.newLine();
-  silence(console);
-  console.screen.showCursor();
 }
 
 }  // namespace ridizudi

@@ -1,13 +1,9 @@
-// The console: the 80 x 25 text screen model with its print rules, and the keyboard, clock and
-// speaker it is built with. The platform supplies the real Keyboard, SystemClock and Speaker;
-// tests supply fakes.
+// The 80 x 25 text screen model and the rules by which printed text lands on it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "console/values.h"
@@ -66,81 +62,5 @@ class TextScreen {
   std::uint8_t attribute_ = kNormalAttribute;
   std::function<void()> bell_;
 };
-
-// A key press: its character code, or 0 and a scan code for keys without a character.
-struct KeyPress {
-  std::uint8_t character = 0;
-  std::uint8_t scanCode = 0;
-};
-
-class Keyboard {
- public:
-  virtual ~Keyboard() = default;
-  // The oldest key not yet taken, or none; never waits.
-  virtual std::optional<KeyPress> takeKey() = 0;
-  // Clears the pending-break mark and says whether it was set.
-  virtual bool takeBreak() = 0;
-};
-
-struct LocalTime {
-  int year = 1980, month = 1, day = 1;
-  int hour = 0, minute = 0, second = 0, hundredths = 0;
-};
-
-class SystemClock {
- public:
-  virtual ~SystemClock() = default;
-  virtual LocalTime now() = 0;            // local date and time of day
-  virtual double monotonicSeconds() = 0;  // for waiting; never goes back
-  virtual void sleepSeconds(double seconds) = 0;
-};
-
-class Speaker {
- public:
-  virtual ~Speaker() = default;
-  // Starts a tone and returns at once; it stops by itself after `seconds`.
-  virtual void startTone(int hertz, double seconds) = 0;
-  virtual void silence() = 0;
-};
-
-// The beep: 800 Hz for four ticks of the PC clock.
-constexpr int kBeepHertz = 800;
-constexpr double kBeepSeconds = 4.0 * 65536.0 / 1193180.0;
-
-// Thrown by beep when a break request is pending: the run ends with "*Break*" on the screen.
-struct BreakEnd {};
-
-// The screen, the keyboard, the clock and the speaker of one run, and the hook that shows the
-// screen model on the terminal.
-class Console {
- public:
-  using Present = std::function<void(const TextScreen&)>;
-  Console(Keyboard& keyboard, SystemClock& clock, Speaker& speaker, Present present = {});
-  Console(const Console&) = delete;
-  Console& operator=(const Console&) = delete;
-
-  TextScreen screen;
-  Keyboard& keyboard;
-  SystemClock& clock;
-  Speaker& speaker;
-  Present present;
-  std::optional<double> toneEndsAt;  // monotonic time the sounding tone ends, if one was started
-};
-
-// Shows the screen model now (does nothing without a present hook).
-void present(Console& console);
-// The next key as one byte, or 0 and a scan code, or the empty text; code 3 for a pending break.
-std::string poll(Console& console);
-// "MM-DD-YYYY".
-std::string dateText(Console& console);
-// "HH:MM:SS", rounded to the nearest second; 24:00:00 at the very end of the day.
-std::string timeText(Console& console);
-// Waits for a sounding tone to end; then, on a pending break, writes a new line and "*Break*" and
-// throws BreakEnd; otherwise starts the beep and returns at once.
-void beep(Console& console);
-void silence(Console& console);
-// The console's part of the end: a new line, the tone cut off, the cursor shown. It does not
-// present: the caller shows the final screen once the end is complete.
-void finish(Console& console);
 
 }  // namespace ridizudi

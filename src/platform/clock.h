@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "console/screen.h"
+#include "console/console.h"
 
 namespace ridizudi {
 

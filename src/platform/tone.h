@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/screen.h"
+#include "console/console.h"
 
 namespace ridizudi {
 

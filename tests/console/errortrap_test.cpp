@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "console/console.h"
 #include "console/errortrap.h"
-#include "console/screen.h"
 #include "console/seqfile.h"
 #include "support/fake_console.h"
 #include "support/screen_dump.h"

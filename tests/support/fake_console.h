@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/screen.h"
+#include "console/console.h"
 
 namespace ridizudi::testing {
 

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "console/screen.h"
+#include "console/console.h"
 #include "support/fake_console.h"
 #include "support/screen_dump.h"
 
