@@ -1,8 +1,25 @@
 #include "app/pointerfile.h"
 
+#include <cmath>
+
 #include "app/locations.h"
+#include "console/runerror.h"
 
 namespace ridizudi {
+
+namespace {
+
+// The largest whole number formatNumber writes with all its digits, so a saved pointer loses none.
+constexpr double kLargestPointer = 9'999'999;
+
+// Halves away from zero like roundToInt, but a long file's lines pass 16 bits: up to 9,999,999.
+Single roundPointer(Single pointer) {
+  const double rounded = std::round(pointer.value);
+  if (std::fabs(rounded) > kLargestPointer) raiseError(code::kOverflow);
+  return toSingle(static_cast<long>(rounded));
+}
+
+}  // namespace
 
 bool loadPointer(StepContext& ctx) {
   RunState& state = ctx.state;
@@ -17,7 +34,7 @@ bool loadPointer(StepContext& ctx) {
   enterStep(ctx.trap, kKeepRawPointer);
   state.RawPointer = state.Pointer;
   enterStep(ctx.trap, kRoundPointer);
-  state.Pointer = toSingle(roundToInt(state.Pointer));
+  state.Pointer = roundPointer(state.Pointer);
   enterStep(ctx.trap, kRaiseLowPointer);
   if (state.Pointer <= Single{}) state.Pointer = toSingle(1);
   enterStep(ctx.trap, kClosePointerFile);

@@ -90,9 +90,11 @@ TEST(ReportedFailures, StopOnTheNoticeScreenAndLeaveThePointerFileAsItWas) {
       {"", " 3 \r\n", "ERROR # 62 :  2420  occurred!  Missing initial ^."},
       {dosText({"^Thd1", "^", "a", "^"}), "3\r\n", "ERROR # 5 :  2640  occurred!"},
       {dosText({"^Bhd1 fine", "^Bhd1", "^", "a", "^"}), "3\r\n", "ERROR # 5 :  2700  occurred!"},
-      {kTwoMuses, "99999\r\n", "ERROR # 6 :  1430  occurred!"},
-      {kTwoMuses, "32767.5", "ERROR # 6 :  1430  occurred!"},
-      {kTwoMuses, "-32768.5", "ERROR # 6 :  1430  occurred!"},
+      // Past 9,999,999 a saved pointer would lose its last digit.
+      {kTwoMuses, "9999999.5", "ERROR # 6 :  1430  occurred!"},
+      {kTwoMuses, "-9999999.5", "ERROR # 6 :  1430  occurred!"},
+      {kTwoMuses, "1E7", "ERROR # 6 :  1430  occurred!"},
+      {kTwoMuses, "1E+07\r\n", "ERROR # 6 :  1430  occurred!"},
       {kTwoMuses, "1E39", "ERROR # 6 :  1410  occurred!"},
       {kTwoMuses, "2E38\r\n", "ERROR # 6 :  1410  occurred!"},
   };
@@ -107,6 +109,52 @@ TEST(ReportedFailures, StopOnTheNoticeScreenAndLeaveThePointerFileAsItWas) {
     EXPECT_TRUE(runs.findingScreens.empty());
     expectEndedAt(runs, 24);
   }
+}
+
+// Pointers past 16 bits are ordinary line numbers: a long file's pointer passes 32767 by use.
+TEST(LongPointers, PastTheEndOfASmallFileRewindToTheFirstMuse) {
+  struct Case {
+    std::string_view pointerFile;
+    std::string_view findingForm;
+  };
+  const Case cases[] = {
+      {"99999\r\n", "( 99999 )"},
+      {"32767.5", "( 32767.5 )"},
+      {"40000", "( 40000 )"},
+      {"9999999.4", "( 9999999 )"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointerFile);
+    AppRuns runs;
+    runs.writeData(kTwoMuses);
+    runs.writePointer(c.pointerFile);
+    EXPECT_EQ(runs.run(), 0);
+    ASSERT_EQ(runs.findingScreens.size(), 1u);
+    EXPECT_EQ(runs.findingScreens[0], findingScreen(c.findingForm));
+    EXPECT_EQ(runs.text(), rows({statusBar("( 5 )"), "", "", "muse one", "line two"}));
+    EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 5"));
+  }
+}
+
+TEST(LongPointers, NegativePastSixteenBitsStartsAtTheFirstMuse) {
+  AppRuns runs;
+  runs.writeData(kTwoMuses);
+  runs.writePointer("-32768.5");
+  runs.run();
+  EXPECT_EQ(runs.findingScreens.at(0), findingScreen("(-32768.5 )"));
+  EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 5"));
+}
+
+// Line 1 the header's caret, then muses of one line each: line 2k is muse k, line 2k + 1 its caret.
+TEST(LongPointers, NameALineFarIntoALongFile) {
+  std::string data = "^\r\n";
+  for (int k = 1; k <= 20010; ++k) data += "muse " + std::to_string(k) + "\r\n^\r\n";
+  AppRuns runs;
+  runs.writeData(data + kEndOfFileMark);
+  runs.writePointer(" 40001 \r\n");  // the caret closing muse 20000
+  runs.run();
+  EXPECT_EQ(runs.row(4), "muse 20001");
+  EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 40003"));
 }
 
 TEST(ReportedFailures, FourCharacterDirectiveLineInAMuseStopsTheDisplay) {
