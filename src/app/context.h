@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "app/datafile.h"
 #include "app/runstate.h"
 #include "console/console.h"
 #include "console/errortrap.h"
@@ -10,9 +11,7 @@
 
 namespace ridizudi {
 
-constexpr int kDataFile = 1;
 constexpr int kPointerFile = 2;
-constexpr std::string_view kDataFileName = "RIDIZUDI.TXT";
 constexpr std::string_view kPointerFileName = "RIDIZUDI.LOC";
 
 struct StepContext {
@@ -22,5 +21,10 @@ struct StepContext {
   RunState& state;
   std::string lineFeed;  // put before every top and bottom line
 };
+
+// The header reader's share of a step context.
+inline HeaderReader headerReaderOf(StepContext& ctx) {
+  return {ctx.files, ctx.trap, ctx.state, ctx.lineFeed, {}, {}};
+}
 
 }  // namespace ridizudi

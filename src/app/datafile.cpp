@@ -1,5 +1,7 @@
 #include "app/datafile.h"
 
+#include <array>
+
 #include "app/handlers.h"
 #include "app/locations.h"
 
@@ -15,47 +17,65 @@ bool isOneOf(const std::string& text, const char* a, const char* b, const char* 
   return sameText(text, a) || sameText(text, b) || sameText(text, c);
 }
 
+struct Applied {
+  HeaderEffect effect = HeaderEffect::Comment;
+  int slot = 0;
+};
+
 // Sets TopLines[n] or BottomLines[n] from a directive whose keyword is known.
-void storeHeaderText(StepContext& ctx, const std::string& line, Location testDigit,
-                     Location takeDigit, Location store,
-                     std::array<std::string, kHeaderTexts>& texts) {
-  enterStep(ctx.trap, testDigit);
-  if (!hasDigitAt5(line, '0')) return;
-  enterStep(ctx.trap, takeDigit);
+Applied storeHeaderText(const HeaderReader& reader, const std::string& line, Location testDigit,
+                        Location takeDigit, Location store,
+                        std::array<std::string, kHeaderTexts>& texts, HeaderEffect effect) {
+  enterStep(reader.trap, testDigit);
+  if (!hasDigitAt5(line, '0')) return {};
+  enterStep(reader.trap, takeDigit);
   const int n = digitAt5(line);
-  enterStep(ctx.trap, store);
+  enterStep(reader.trap, store);
   // A 5-character line asks for its last -1 characters: error 5, as it always has.
-  texts[n] = joinText(ctx.lineFeed, rightText(line, textLength(line) - kTextPrefixLength));
+  texts[n] = joinText(reader.lineFeed, rightText(line, textLength(line) - kTextPrefixLength));
+  return {effect, n};
 }
 
-void applyDirective(StepContext& ctx, const std::string& line) {
-  enterStep(ctx.trap, kTestDirectiveCaret);
-  if (!sameText(leftText(line, 1), "^")) return;
-  enterStep(ctx.trap, kTestBeepDirective);
+Applied applyDirective(const HeaderReader& reader, const std::string& line) {
+  ErrorTrap& trap = reader.trap;
+  RunState& state = reader.state;
+  enterStep(trap, kTestDirectiveCaret);
+  if (!sameText(leftText(line, 1), "^")) return {};
+  enterStep(trap, kTestBeepDirective);
   if (isBeepDirective(line)) {
-    ctx.state.BeepWanted = true;
-    return;
+    state.BeepWanted = true;
+    return {HeaderEffect::Beep, 0};
   }
-  enterStep(ctx.trap, kTestDirectiveLength);
+  enterStep(trap, kTestDirectiveLength);
   const int length = textLength(line);
   if (length != kShortDirectiveLength &&
       (length < kShortestTextDirective || !sameText(midText(line, 6, 1), " "))) {
-    return;
+    return {};
   }
-  enterStep(ctx.trap, kTakeKeyword);
+  enterStep(trap, kTakeKeyword);
   const std::string keyword = midText(line, 2, 3);
-  enterStep(ctx.trap, kTestKeyword);
+  enterStep(trap, kTestKeyword);
   if (isTopKeyword(keyword)) {
-    storeHeaderText(ctx, line, kTestTopDigit, kTakeTopDigit, kStoreTopLine, ctx.state.TopLines);
-  } else if (isBottomKeyword(keyword)) {
-    storeHeaderText(ctx, line, kTestBottomDigit, kTakeBottomDigit, kStoreBottomLine,
-                    ctx.state.BottomLines);
-  } else if (isCountKeyword(keyword)) {
-    enterStep(ctx.trap, kTestCountDigit);
-    if (!hasDigitAt5(line, '1')) return;
-    enterStep(ctx.trap, kStoreCount);
-    ctx.state.ShowCount = toSingle(digitAt5(line));
+    return storeHeaderText(reader, line, kTestTopDigit, kTakeTopDigit, kStoreTopLine,
+                           state.TopLines, HeaderEffect::TopLine);
   }
+  if (isBottomKeyword(keyword)) {
+    return storeHeaderText(reader, line, kTestBottomDigit, kTakeBottomDigit, kStoreBottomLine,
+                           state.BottomLines, HeaderEffect::BottomLine);
+  }
+  if (isCountKeyword(keyword)) {
+    enterStep(trap, kTestCountDigit);
+    if (!hasDigitAt5(line, '1')) return {};
+    enterStep(trap, kStoreCount);
+    const int n = digitAt5(line);
+    state.ShowCount = toSingle(n);
+    return {HeaderEffect::Count, n};
+  }
+  return {};
+}
+
+void tell(const HeaderReader& reader, Single number, const std::string& line, Applied applied) {
+  if (reader.onLine) reader.onLine(HeaderLine{number, line, applied.effect, applied.slot});
 }
 
 }  // namespace
@@ -89,25 +109,34 @@ int digitAt5(const std::string& line) {
   return roundToInt(parseNumber(midText(line, 5, 1)));
 }
 
-void readHeader(StepContext& ctx) {
-  enterStep(ctx.trap, kStartHeaderCount);
+bool isInlineDirectivePrefix(const std::string& line) {
+  const std::string keyword = midText(line, 2, 3);
+  return textLength(line) >= 4 && sameText(leftText(line, 1), "^") &&
+         (isTopKeyword(keyword) || isBottomKeyword(keyword));
+}
+
+void readHeader(const HeaderReader& reader) {
+  ErrorTrap& trap = reader.trap;
+  enterStep(trap, kStartHeaderCount);
   Single lineNumber = toSingle(1);
   for (;;) {
-    enterStep(ctx.trap, kSetMissingCaretHandler);
-    setHandler(ctx.trap, kMissingInitialCaretHandler);
-    enterStep(ctx.trap, kReadHeaderLine);
-    const std::string line = readLine(ctx.files, kDataFile);
-    enterStep(ctx.trap, kRestoreHandlerAfterRead);
-    setHandler(ctx.trap, kGeneralHandler);
-    enterStep(ctx.trap, kTestHeaderEnd);
+    enterStep(trap, kSetMissingCaretHandler);
+    setHandler(trap, kMissingInitialCaretHandler);
+    enterStep(trap, kReadHeaderLine);
+    const std::string line = readLine(reader.files, kDataFile);
+    if (reader.onRead) reader.onRead(lineNumber, line);
+    enterStep(trap, kRestoreHandlerAfterRead);
+    setHandler(trap, kGeneralHandler);
+    enterStep(trap, kTestHeaderEnd);
     if (isCaretLine(line)) {
-      ctx.state.HeaderEnd = lineNumber;
+      reader.state.HeaderEnd = lineNumber;
+      tell(reader, lineNumber, line, {HeaderEffect::End, 0});
       return;
     }
-    applyDirective(ctx, line);
-    enterStep(ctx.trap, kNextHeaderLine);
+    tell(reader, lineNumber, line, applyDirective(reader, line));
+    enterStep(trap, kNextHeaderLine);
     lineNumber = lineNumber + toSingle(1);
-    enterStep(ctx.trap, kLoopHeader);
+    enterStep(trap, kLoopHeader);
   }
 }
 

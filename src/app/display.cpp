@@ -12,13 +12,6 @@ constexpr int kLongestDirectiveLine = 5;  // "^Thd3": longer lines are always sh
 
 constexpr Single kOne{1.0};
 
-// "^Thd", "^THD", "^thd", "^Bhd", "^BHD" or "^bhd".
-bool isInlineDirectivePrefix(const std::string& line) {
-  const std::string keyword = midText(line, 2, 3);
-  return textLength(line) >= 4 && sameText(leftText(line, 1), "^") &&
-         (isTopKeyword(keyword) || isBottomKeyword(keyword));
-}
-
 void printLine(TextScreen& screen, const std::string& line) {
   screen.printString(line);
   screen.lineEnd();

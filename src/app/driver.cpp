@@ -75,7 +75,7 @@ Resume fromReadData(StepContext& ctx) {
   enterStep(trap, kResetShowCount);
   state.ShowCount = toSingle(1);
   enterStep(trap, kReadHeader);
-  readHeader(ctx);
+  readHeader(headerReaderOf(ctx));
   showFindingScreen(ctx);
   positionAtPointer(ctx);
   drawDisplayHead(ctx);

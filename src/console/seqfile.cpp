@@ -464,6 +464,11 @@ bool atEnd(FileTable& files, int number) {
   return static_cast<unsigned char>(f->chunk[f->pos]) == kEndMark;
 }
 
+std::uint64_t bytesTaken(FileTable& files, int number) {
+  const SeqFile& f = inputFile(files, number);
+  return f.nextOffset - f.limit + f.pos;  // the chunk in hand starts at nextOffset - limit
+}
+
 std::string readLine(FileTable& files, int number) {
   return readItem(inputFile(files, number), false);
 }

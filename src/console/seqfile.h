@@ -2,6 +2,7 @@
 // 128-byte records that end with the byte 0x1A.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ void writeNumberLine(FileTable& files, int number, Single value);
 void closeFile(FileTable& files, int number);
 void closeAll(FileTable& files);
 void deleteFile(FileTable& files, std::string_view name);
+
+// How many bytes of a file open for reading its readers have taken so far, counted in its record
+// view (so the NUL padding of the last record counts too); a byte pushed back is not counted.
+// Tells where each line read ends in the file.
+std::uint64_t bytesTaken(FileTable& files, int number);
 
 // The code for a system error met while reading, storing, syncing or renaming a file: no room 61,
 // a medium that refuses writing 70, a device that is not ready 71, any other fault 72.

@@ -31,7 +31,7 @@ HeaderRead readHeaderOf(std::string_view bytes) {
   openFile(files, 1, kDataName, FileMode::Input);
   setHandler(trap, kGeneralHandler);
   try {
-    readHeader(bench.ctx);
+    readHeader(headerReaderOf(bench.ctx));
     result.handlerAfter = trap.handler;
     if (!atEnd(files, 1)) result.nextLine = readLine(files, 1);
   } catch (RunError& error) {
@@ -182,6 +182,39 @@ TEST(HeaderReader, NoCaretLineFailsAtTheReadUnderItsOwnHandler) {
     EXPECT_EQ(read.failedAt, kReadHeaderLine);
     EXPECT_EQ(read.handlerAtFailure, kMissingInitialCaretHandler);
   }
+}
+
+// What the reader tells of each line is what it did: ridizudi-check reports from it.
+TEST(HeaderReader, TellsEachLineAndItsEffect) {
+  StepBench bench;
+  bench.dir.write(kDataName, withCaret({"comment", "^Thd2 top", "^bhd7 b", "^Cnt4", "^Beep",
+                                        "^Thd1 ", "^Cnt0"}));
+  openFile(bench.files, 1, kDataName, FileMode::Input);
+  std::vector<std::string> read;
+  std::vector<std::string> told;
+  HeaderReader reader = headerReaderOf(bench.ctx);
+  reader.onRead = [&](Single number, const std::string& text) {
+    read.push_back(formatNumber(number) + ":" + text);
+  };
+  reader.onLine = [&](const HeaderLine& line) {
+    told.push_back(formatNumber(line.number) + ":" + std::to_string(static_cast<int>(line.effect)) +
+                   "/" + std::to_string(line.slot));
+  };
+  readHeader(reader);
+  EXPECT_EQ(read, (std::vector<std::string>{" 1:comment", " 2:^Thd2 top", " 3:^bhd7 b", " 4:^Cnt4",
+                                            " 5:^Beep", " 6:^Thd1 ", " 7:^Cnt0", " 8:^"}));
+  const auto effect = [](HeaderEffect e) { return std::to_string(static_cast<int>(e)); };
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      " 1:" + effect(HeaderEffect::Comment) + "/0",
+                      " 2:" + effect(HeaderEffect::TopLine) + "/2",
+                      " 3:" + effect(HeaderEffect::BottomLine) + "/7",
+                      " 4:" + effect(HeaderEffect::Count) + "/4",
+                      " 5:" + effect(HeaderEffect::Beep) + "/0",
+                      " 6:" + effect(HeaderEffect::Comment) + "/0",
+                      " 7:" + effect(HeaderEffect::Comment) + "/0",
+                      " 8:" + effect(HeaderEffect::End) + "/0",
+                  }));
+  EXPECT_EQ(bench.state.HeaderEnd, toSingle(8));
 }
 
 }  // namespace

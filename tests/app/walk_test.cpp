@@ -143,7 +143,7 @@ struct DataBench : StepBench {
     dir.write(kDataName, bytes);
     openFile(files, kDataFile, kDataName, FileMode::Input);
     setHandler(trap, kGeneralHandler);
-    readHeader(ctx);
+    readHeader(headerReaderOf(ctx));
   }
   // The next `count` lines of file 1, joined by "|"; "<end>" where the file ends.
   std::string nextLines(int count = 2) {

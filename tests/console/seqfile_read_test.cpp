@@ -269,3 +269,39 @@ TEST_F(SeqFileTest, AtEndFetchesTheNextLargeRead) {
 
 }  // namespace
 }  // namespace ridizudi::testing
+
+namespace ridizudi::testing {
+namespace {
+
+// Where each line read ends in the file: a pushed-back byte is not taken, the padding counts.
+TEST_F(SeqFileTest, BytesTakenStandAfterEachLineEnd) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::uint64_t> after;  // bytesTaken after each readLine until atEnd
+  };
+  const std::vector<Case> cases = {
+      {"A\r\nB\r\n\x1A", {3, 6}},  // the end test leaves the 0x1A untaken
+      {"A\rB\r\n\x1A", {2, 5}},    // the B after a lone CR is pushed back
+      {"A\r\n", {3, 128}},         // the NUL padding read as one more, empty line
+      {"AB\n\rC\r\n\x1A", {7}},    // LF and CR inside the line
+      {std::string(300, 'x') + "\r\n", {255, 302, 384}},
+      {"A\r\n\x1A"
+       "B\r\n",
+       {3}},
+  };
+  for (const Case& c : cases) {
+    dir.write("F.TXT", c.bytes);
+    openFile(files, 1, "F.TXT", FileMode::Input);
+    EXPECT_EQ(bytesTaken(files, 1), 0u);
+    std::vector<std::uint64_t> after;
+    while (!atEnd(files, 1)) {
+      readLine(files, 1);
+      after.push_back(bytesTaken(files, 1));
+    }
+    EXPECT_EQ(after, c.after) << c.bytes;
+    closeFile(files, 1);
+  }
+}
+
+}  // namespace
+}  // namespace ridizudi::testing

@@ -1,0 +1,54 @@
+// The data file's own bytes, read alongside the program's line reader: for each line it gives,
+// how it ended in the file and which bytes the reader dropped from it.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ridizudi::check {
+
+// How a line ended in the file.
+enum class LineEnd {
+  CrLf,       // CR LF, as the program writes it
+  LoneCr,     // a CR with no LF after it
+  Cut,        // at its 255th character: the rest of the physical line is the next line
+  EndOfData,  // the data ended, or its 0x1A was taken
+};
+
+struct LineBytes {
+  std::uint64_t start = 0;  // where its bytes begin in the record view
+  LineEnd ending = LineEnd::EndOfData;
+  std::uint64_t nuls = 0;  // NUL bytes of the file itself that the reader dropped
+  bool padding = false;    // made only of the NUL padding after the file's last byte
+  std::string bytes;       // its first bytes as the file holds them, NULs and 0x1A left out
+};
+
+class ByteTrail {
+ public:
+  explicit ByteTrail(const std::string& path);
+  bool opened() const { return in_.is_open(); }
+  std::uint64_t size() const { return size_; }
+  // The line whose text is `text` and whose bytes run from the end of the last one to `end`.
+  LineBytes next(std::uint64_t end, const std::string& text);
+  // Once every line has been read: how many bytes other than NUL follow the first 0x1A, which
+  // the program never reads.
+  std::uint64_t bytesAfterMark();
+  // Where the first 0x1A lies, once bytesAfterMark has looked at the rest.
+  std::optional<std::uint64_t> markAt() const { return mark_; }
+
+ private:
+  std::ifstream in_;
+  std::uint64_t size_ = 0;
+  std::uint64_t offset_ = 0;  // the next byte of the file to look at
+  std::optional<std::uint64_t> mark_;
+  std::vector<char> buffer_;
+  std::size_t bufferPos_ = 0;
+  std::size_t bufferEnd_ = 0;
+
+  int take();  // the next byte of the file, or -1 after its last
+};
+
+}  // namespace ridizudi::check

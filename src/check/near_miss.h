@@ -1,0 +1,13 @@
+// Header lines that the header reader took for comments although they look like directives.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ridizudi::check {
+
+// Why `line`, which the header reader ignored, is no directive, when it looks like one; none for
+// a line that is plainly a comment.
+std::optional<std::string> nearMissReason(const std::string& line);
+
+}  // namespace ridizudi::check

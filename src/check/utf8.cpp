@@ -1,0 +1,68 @@
+#include "check/utf8.h"
+
+namespace ridizudi::check {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool isContinuation(unsigned char c) {
+  return c >= 0x80 && c <= 0xBF;
+}
+
+// The length of the valid UTF-8 sequence of two or more bytes at `at`, or 0.
+std::size_t sequenceAt(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80;  // the range of the second byte, narrowed against overlong forms
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  if (byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if (!isContinuation(byte(i))) return 0;
+  }
+  return length;
+}
+
+}  // namespace
+
+Utf8Letters utf8Letters(const std::string& text) {
+  Utf8Letters letters;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = sequenceAt(text, at);
+    if (length == 0) {
+      // A byte from 128 up that is no part of a letter: the line is in the PC character set.
+      if (static_cast<unsigned char>(text[at]) >= 0x80) return {};
+      ++at;
+      continue;
+    }
+    if (letters.count == 0) letters.first = text.substr(at, length);
+    ++letters.count;
+    at += length;
+  }
+  return letters;
+}
+
+bool hasByteOrderMark(const std::string& text) {
+  return text.starts_with(kByteOrderMark);
+}
+
+std::string withoutByteOrderMark(const std::string& text) {
+  return hasByteOrderMark(text) ? text.substr(kByteOrderMark.size()) : text;
+}
+
+}  // namespace ridizudi::check

@@ -1,0 +1,24 @@
+// UTF-8 in a data file: the program shows every byte as its own PC character, so a letter
+// written in UTF-8 shows as two or three signs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ridizudi::check {
+
+struct Utf8Letters {
+  std::int64_t count = 0;  // sequences of two to four bytes that form a valid UTF-8 letter
+  std::string first;       // the first of them, as its bytes
+};
+
+// The UTF-8 letters of a line whose every byte from 128 up belongs to one; a line with any other
+// such byte is taken to be in the PC character set and gives none (box drawings like "═╗" can
+// form a valid pair, but seldom a whole line of them).
+Utf8Letters utf8Letters(const std::string& text);
+
+bool hasByteOrderMark(const std::string& text);
+std::string withoutByteOrderMark(const std::string& text);
+
+}  // namespace ridizudi::check

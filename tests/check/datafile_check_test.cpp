@@ -1,0 +1,232 @@
+// ridizudi-check on small data files: each file gives exactly the findings the program's reading
+// of it calls for, each at its line.
+#include "check/datafile_check.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace ridizudi::check {
+namespace {
+
+using ridizudi::testing::TempDir;
+
+// Every line ends with CR LF; the 0x1A follows unless left out.
+std::string dos(std::initializer_list<std::string_view> lines, bool endMark = true) {
+  std::string bytes;
+  for (std::string_view line : lines) bytes.append(line).append("\r\n");
+  if (endMark) bytes += '\x1a';
+  return bytes;
+}
+
+struct Expected {
+  std::int64_t line;     // 0 for the file as a whole
+  std::string fragment;  // a piece of the finding's text
+};
+
+struct Case {
+  std::string name;
+  std::string bytes;
+  std::vector<Expected> findings;
+};
+
+CheckResult checkBytes(const std::string& bytes, std::int64_t largestPointer = kLargestPointer) {
+  TempDir dir;
+  dir.write("RIDIZUDI.TXT", bytes);
+  return checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "RIDIZUDI.TXT", largestPointer);
+}
+
+std::vector<Remark> findingsOf(const CheckResult& result) {
+  std::vector<Remark> findings;
+  for (const Remark& remark : result.remarks) {
+    if (remark.finding) findings.push_back(remark);
+  }
+  return findings;
+}
+
+void expectFindings(const Case& c) {
+  SCOPED_TRACE(c.name);
+  const CheckResult result = checkBytes(c.bytes);
+  ASSERT_TRUE(result.readable) << result.failure;
+  const std::vector<Remark> findings = findingsOf(result);
+  const std::string report = reportText(result, "RIDIZUDI.TXT");
+  ASSERT_EQ(findings.size(), c.findings.size()) << report;
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    EXPECT_EQ(findings[i].line, c.findings[i].line) << report;
+    EXPECT_NE(findings[i].text.find(c.findings[i].fragment), std::string::npos)
+        << "expected \"" << c.findings[i].fragment << "\" in: " << findings[i].text;
+  }
+  EXPECT_EQ(exitStatus(result), c.findings.empty() ? 0 : 1);
+}
+
+TEST(CheckLineEnds, EachArrangementOfCrAndLf) {
+  const std::vector<Case> cases = {
+      {"CR LF throughout", dos({"^", "one", "^"}), {}},
+      {"LF only",
+       "^Thd0 Hi\n^\none\n^\n",
+       {{1, "LF alone: the program reads the whole file as one line"}, {0, "Missing initial ^."}}},
+      {"one bare LF among CR LF",
+       "^\r\none\ntwo\r\n^\r\n\x1a",
+       {{2, "the program joins the lines on either side"}}},
+      {"a lone CR", "^\r\none\rtwo\r\n^\r\n\x1a", {{2, "CR alone (1 such line end in the file"}}},
+      {"LF CR inside a line", "^\r\none\n\rtwo\r\n^\r\n\x1a", {{2, "LF alone"}}},
+  };
+  for (const Case& c : cases) expectFindings(c);
+}
+
+TEST(CheckEndByte, MissingOrEarlyEndByte) {
+  const std::string early = dos({"^", "one", "^"}) + dos({"two", "^"}, false);
+  const std::string comment(115, 'c');
+  const std::string whole128 = dos({comment, "^", "one", "^"}, false);  // exactly one record
+  ASSERT_EQ(whole128.size(), 128u);
+  const std::vector<Case> cases = {
+      {"no 0x1A, size not a multiple of 128",
+       dos({"^", "one", "^"}, false),
+       {{4, "printf '\\032' >> RIDIZUDI.TXT"}}},
+      {"no 0x1A, exactly one record", whole128, {}},
+      {"no 0x1A after a last line without a line end", "^\r\none\r\n^", {}},
+      {"0x1A before more muses", early, {{3, "the 8 bytes after it are never read"}}},
+      {"only NUL bytes after the 0x1A", dos({"^", "one", "^"}) + std::string(20, '\0'), {}},
+  };
+  for (const Case& c : cases) expectFindings(c);
+}
+
+TEST(CheckHeader, NearMissesThatAreComments) {
+  expectFindings({"near misses",
+                  dos({"A comment.", "^Thd0Hello", "^Bhd1 ", "^Cnt0", "^Beep ", "^tHd2 x", "^BEEp",
+                       "^cNT3", "^Thdx text", "^", "one", "^"}),
+                  {{2, "no blank after the digit"},
+                   {3, "no text after the blank"},
+                   {4, "a count of 0 is ignored"},
+                   {5, "blanks around it"},
+                   {6, "read only as Thd, THD or thd"},
+                   {7, "only ^BEEP, ^Beep and ^beep"},
+                   {8, "read only as Cnt, CNT or cnt"},
+                   {9, "a digit 0 to 9 must follow"}}});
+}
+
+TEST(CheckHeader, DirectivesAreNotedAndAreNoFindings) {
+  const CheckResult result =
+      checkBytes(dos({"^Thd0 Hi", "^Bhd5 sig", "^Cnt2", "^Cnt3 more", "^beep", "^", "a", "^"}));
+  EXPECT_TRUE(findingsOf(result).empty());
+  const std::string report = reportText(result, "F");
+  EXPECT_NE(report.find("F:1: note: top line 0 is \"Hi\", shown above the muses\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(
+      report.find("F:2: note: bottom line 5 is \"sig\", shown where a muse has the line ^Bhd5"),
+      std::string::npos)
+      << report;
+  EXPECT_NE(report.find("F:4: note: 3 muses each run (in place of line 3)"), std::string::npos)
+      << report;
+  EXPECT_NE(report.find("F:5: note: beep at the end of each run"), std::string::npos) << report;
+  EXPECT_NE(report.find("F:6: note: the header ends here"), std::string::npos) << report;
+}
+
+TEST(CheckHeader, FiveCharacterTextDirectiveStopsEveryRun) {
+  const std::vector<Case> cases = {
+      {"top", dos({"^Thd1", "^", "one", "^"}), {{1, "«ERROR # 5 :  2640  occurred!»"}}},
+      {"bottom",
+       dos({"c", "^Bhd2", "^Thd4", "^", "one", "^"}),
+       {{2, "«ERROR # 5 :  2700  occurred!»"}}},
+  };
+  for (const Case& c : cases) expectFindings(c);
+  const CheckResult result = checkBytes(dos({"^Thd1", "^", "one", "^"}));
+  EXPECT_EQ(result.headerEnd, 2);
+  EXPECT_EQ(result.muses, 1);
+}
+
+TEST(CheckCaretLines, BlanksAroundACaret) {
+  const std::vector<Case> cases = {
+      {"in the muses", dos({"^", "one", " ^", "two", "^"}), {{3, "run together as one"}}},
+      {"a trailing blank", dos({"^", "one", "^ ", "two", "^"}), {{3, "run together"}}},
+      {"in the header", dos({"^\t", "^", "one", "^"}), {{1, "the header does not end here"}}},
+  };
+  for (const Case& c : cases) expectFindings(c);
+}
+
+TEST(CheckMuseLines, InlineLinesAndLongLines) {
+  const std::string line80(80, 'x');
+  const std::string line100(100, 'y');
+  const std::string line300(300, 'z');
+  const std::vector<Case> cases = {
+      {"prefix without a digit",
+       dos({"^", "one", "^Thd", "^"}),
+       {{3, "«ERROR # 5 :  3240  occurred!»"}}},
+      {"lower case prefix", dos({"^", "^bhd", "^"}), {{2, "ERROR # 5 :  3240"}}},
+      {"a header text never set",
+       dos({"^", "one", "^Bhd7", "^"}),
+       {{3, "bottom line 7, which no header directive sets"}}},
+      {"a header text that is set", dos({"^thd7 x", "^", "one", "^THD7", "^"}), {}},
+      {"five characters, no digit", dos({"^", "^Thdx", "^"}), {}},
+      {"79 characters", dos({"^", std::string(79, 'x'), "^"}), {}},
+      {"80 characters", dos({"^", line80, "^"}), {{2, "an empty row follows it"}}},
+      {"100 characters", dos({"^", line100, "^"}), {{2, "has 100 characters"}}},
+      {"300 characters", dos({"^", line300, "^"}), {{2, "longer than 255 characters"}}},
+      {"255 characters", dos({"^", std::string(255, 'w'), "^"}), {{2, "longer than 255"}}},
+  };
+  for (const Case& c : cases) expectFindings(c);
+  EXPECT_EQ(checkBytes(dos({"^", line300, "^"})).lines, 4);  // the long line counts as two
+}
+
+TEST(CheckBytes, NulUtf8AndByteOrderMark) {
+  const std::vector<Case> cases = {
+      {"NUL bytes",
+       std::string("^\r\no\0ne\0\r\n^\r\n\x1a", 14),
+       {{2, "NUL bytes (2 in the file"}}},
+      {"UTF-8 letters",
+       dos({"^", "caf\xc3\xa9 \xe2\x80\x94 ok", "na\xc3\xafve", "^"}),
+       {{2, "UTF-8 letters such as \"\xc3\xa9\" (3 letters in the file"}}},
+      {"code page 437 letters", dos({"^", "caf\x82 \xb0\xb1 \xc9\xcd\xbb", "\xba \xba", "^"}), {}},
+      {"a byte-order mark",
+       "\xef\xbb\xbf" + dos({"^Thd0 x", "^", "one", "^"}),
+       {{1, "byte-order mark"}}},
+  };
+  for (const Case& c : cases) expectFindings(c);
+}
+
+TEST(CheckMuses, MissingAndUnclosedMuses) {
+  const std::vector<Case> cases = {
+      {"empty file", "", {{0, "Missing initial ^."}}},
+      {"no caret line", dos({"just text"}), {{0, "the header never ends"}}},
+      {"header only", dos({"^"}), {{0, "No closing ^."}}},
+      {"text after the header, never closed",
+       dos({"^", "one"}),
+       {{2, "no caret line closes"}, {0, "No closing ^."}}},
+      {"last muse not closed",
+       dos({"^", "one", "^", "two", "three"}),
+       {{4, "starts a muse that no caret line closes"}}},
+  };
+  for (const Case& c : cases) expectFindings(c);
+}
+
+TEST(CheckMuses, MoreLinesThanThePointerCanName) {
+  const CheckResult result = checkBytes(dos({"^", "one", "^", "two", "^"}), 4);
+  const std::vector<Remark> findings = findingsOf(result);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_NE(findings[0].text.find("5 lines, more than the pointer can name (4)"),
+            std::string::npos);
+  EXPECT_TRUE(findingsOf(checkBytes(dos({"^", "one", "^", "two", "^"}), 5)).empty());
+}
+
+TEST(CheckSummary, FixedFormForScripts) {
+  const CheckResult result = checkBytes(dos({"c", "^", "one", "^", "two", "^", " ^"}));
+  const std::string report = reportText(result, "X");
+  EXPECT_EQ(report.substr(report.rfind("lines ")),
+            "lines 7, header ends at line 2, 2 muses, 2 findings\n");
+}
+
+TEST(CheckUnreadable, MissingFileAndDirectory) {
+  TempDir dir;
+  const CheckResult missing = checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "RIDIZUDI.TXT");
+  EXPECT_FALSE(missing.readable);
+  EXPECT_EQ(exitStatus(missing), 2);
+  const CheckResult directory = checkDataFile(dir.path, dir.path);
+  EXPECT_FALSE(directory.readable);
+  EXPECT_EQ(exitStatus(directory), 2);
+}
+
+}  // namespace
+}  // namespace ridizudi::check
