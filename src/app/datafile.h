@@ -16,6 +16,10 @@ namespace ridizudi {
 constexpr int kDataFile = 1;
 constexpr std::string_view kDataFileName = "RIDIZUDI.TXT";
 
+// The largest line number the pointer can name: the largest whole number formatNumber writes with
+// all its digits, so a saved pointer loses none.
+constexpr double kLargestPointer = 9'999'999;
+
 // A line whose whole text is "^": it ends the header block and closes each muse.
 bool isCaretLine(const std::string& line);
 // "^BEEP", "^Beep" or "^beep", exactly.

@@ -9,9 +9,6 @@ namespace ridizudi {
 
 namespace {
 
-// The largest whole number formatNumber writes with all its digits, so a saved pointer loses none.
-constexpr double kLargestPointer = 9'999'999;
-
 // Halves away from zero like roundToInt, but a long file's lines pass 16 bits: up to 9,999,999.
 Single roundPointer(Single pointer) {
   const double rounded = std::round(pointer.value);

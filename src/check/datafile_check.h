@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace ridizudi::check {
+#include "app/datafile.h"
 
-// The largest line number the pointer file can hold; beyond it every run stops with error 6.
-constexpr std::int64_t kLargestPointer = 9'999'999;
+namespace ridizudi::check {
 
 struct Remark {
   std::int64_t line = 0;  // 0 for the file as a whole
@@ -30,7 +29,7 @@ struct CheckResult {
 // Reads `path` with the program's line reader and header reader; `shownName` names it in fixes.
 // A file of more lines than `largestPointer` is a finding.
 CheckResult checkDataFile(const std::string& path, const std::string& shownName,
-                          std::int64_t largestPointer = kLargestPointer);
+                          std::int64_t largestPointer = static_cast<std::int64_t>(kLargestPointer));
 
 // Every remark on a line of its own, "NAME:LINE: text" (or "NAME: text"), then the summary line
 // "lines N, header ends at line H, M muses, F findings".

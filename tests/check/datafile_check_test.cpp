@@ -32,7 +32,8 @@ struct Case {
   std::vector<Expected> findings;
 };
 
-CheckResult checkBytes(const std::string& bytes, std::int64_t largestPointer = kLargestPointer) {
+CheckResult checkBytes(const std::string& bytes,
+                       std::int64_t largestPointer = static_cast<std::int64_t>(kLargestPointer)) {
   TempDir dir;
   dir.write("RIDIZUDI.TXT", bytes);
   return checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "RIDIZUDI.TXT", largestPointer);
