@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "console/newfile.h"
 #include "console/runerror.h"
 
 namespace ridizudi {
@@ -35,8 +36,6 @@ constexpr unsigned char kNul = 0x00;
 constexpr unsigned char kBlank = 0x20;
 constexpr unsigned char kComma = 0x2C;
 constexpr int kEnd = -1;  // what taking a byte gives once the data has ended
-
-constexpr int kTempNameAttempts = 100;
 
 // Bytes that the item reader appends without a rule of their own, so a run of them goes in whole.
 using ByteSet = std::array<bool, 256>;
@@ -68,22 +67,10 @@ struct EntryName {
   friend bool operator==(const EntryName&, const EntryName&) = default;
 };
 
-std::string parentOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string leafOf(const std::string& path) {
-  auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // None when the directory the name lies in does not exist.
 std::optional<EntryName> entryNameOf(const std::string& path) {
   struct stat st {};
-  if (stat(parentOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  if (stat(directoryOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
   return EntryName{idOf(st), leafOf(path)};
 }
 
@@ -107,8 +94,8 @@ struct SeqFile {
   bool ended = false;            // no more data, or the end mark was taken; never cleared
 
   // Output
-  EntryName name;        // the real name, which holds the old file until the close
-  std::string tempPath;  // the new file, renamed over the real name at the close; empty after
+  EntryName name;       // the real name, which holds the old file until the close
+  std::string newPath;  // the new file, renamed over the real name at the close; empty after
   std::array<char, kRecordSize> buffer{};
   std::size_t fill = 0;
 
@@ -118,7 +105,7 @@ struct SeqFile {
   // Releases without writing: a new file that was never renamed into place is removed.
   ~SeqFile() {
     if (fd >= 0) ::close(fd);
-    if (!tempPath.empty()) ::unlink(tempPath.c_str());
+    removeNewFile(newPath);
   }
 };
 
@@ -330,7 +317,7 @@ std::string readItem(SeqFile& f, bool forNumber) {
 
 // Writing
 
-void writeAll(int fd, const char* bytes, std::size_t count) {
+void storeBytes(int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
     ssize_t n = ::write(fd, bytes, count);
     if (n < 0) {
@@ -344,7 +331,7 @@ void writeAll(int fd, const char* bytes, std::size_t count) {
 }
 
 void storeRecord(SeqFile& f) {
-  writeAll(f.fd, f.buffer.data(), f.buffer.size());
+  storeBytes(f.fd, f.buffer.data(), f.buffer.size());
 }
 
 // The buffer is not cleared after a record is stored.
@@ -374,41 +361,34 @@ void finishOutput(SeqFile& f) {
   if (::fsync(f.fd) != 0) raiseStorageError();
   int fd = std::exchange(f.fd, -1);
   if (::close(fd) != 0 && errno != EINTR) raiseStorageError();
-  if (std::rename(f.tempPath.c_str(), f.path.c_str()) != 0) raiseStorageError();
-  f.tempPath.clear();
-  syncDirectory(parentOf(f.path));
+  if (std::rename(f.newPath.c_str(), f.path.c_str()) != 0) raiseStorageError();
+  newFilePlaced(f.newPath);
+  syncDirectory(directoryOf(f.path));
 }
 
 // Opening
+
+// Only a regular file (after following links) is a file the program reads or replaces: a FIFO, a
+// device or a socket could hold the open up, act on being opened, or never end, and neither the
+// break nor the user could stop it. Such a name is looked at before the open, so it is never
+// opened, and the open never waits, so one put in the file's place meanwhile is refused after it.
+bool isRegularFile(const struct stat& st) {
+  return S_ISREG(st.st_mode);
+}
 
 std::unique_ptr<SeqFile> openForReading(std::string path) {
   auto f = std::make_unique<SeqFile>();
   f->mode = FileMode::Input;
   f->path = std::move(path);
-  f->fd = ::open(f->path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (f->fd < 0) raiseError(code::kFileNotFound);
   struct stat st {};
-  if (fstat(f->fd, &st) != 0 || S_ISDIR(st.st_mode)) raiseError(code::kFileNotFound);
+  if (stat(f->path.c_str(), &st) != 0 || !isRegularFile(st)) raiseError(code::kFileNotFound);
+  // On a regular file the flag changes nothing: reads of it never wait anyway.
+  f->fd = ::open(f->path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (f->fd < 0) raiseError(code::kFileNotFound);
+  if (fstat(f->fd, &st) != 0 || !isRegularFile(st)) raiseError(code::kFileNotFound);
   f->file = idOf(st);
   f->chunk.resize(kChunkSize);
   return f;
-}
-
-// Creates the new file beside the real name, under a name no one else holds.
-int createTempFile(const std::string& path, std::string& tempPath) {
-  static unsigned counter = 0;
-  std::string stem = parentOf(path) + "/." + leafOf(path) + "." + std::to_string(getpid()) + ".";
-  for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
-    tempPath = stem + std::to_string(counter++) + ".new";
-    int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno == EEXIST) continue;
-    if (errno == EROFS) raiseError(code::kDiskWriteProtect);
-    if (errno == EIO) raiseError(code::kDiskMediaError);
-    break;
-  }
-  tempPath.clear();
-  raiseError(code::kTooManyFiles);
 }
 
 // The data goes to a new file that replaces the old one only when it is complete, so a crash or a
@@ -424,7 +404,8 @@ std::unique_ptr<SeqFile> openForWriting(FileTable& files, std::string path) {
   }
   struct stat st {};
   if (stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) raiseError(code::kTooManyFiles);
+    // What is in the way is left as it is: a name that is not a file cannot be created.
+    if (!isRegularFile(st)) raiseError(code::kTooManyFiles);
     for (const auto& entry : files.open) {
       if (entry->mode == FileMode::Input && entry->file == idOf(st)) {
         raiseError(code::kFileAlreadyOpen);
@@ -435,7 +416,7 @@ std::unique_ptr<SeqFile> openForWriting(FileTable& files, std::string path) {
   f->mode = FileMode::Output;
   f->path = std::move(path);
   f->name = std::move(*name);
-  f->fd = createTempFile(f->path, f->tempPath);
+  f->fd = createNewFile(f->path, f->newPath);
   return f;
 }
 

@@ -31,7 +31,7 @@ TerminalSession::TerminalSession()
     : tty_(openControllingTerminal()),
       mode_(modeOfThisProcess()),
       rawMode_(tty_.get()),
-      keyboard_(tty_.get()),
+      keyboard_(tty_.get(), signals_),
       // The tone's bytes follow the screen's on the same descriptor, in order.
       speaker_(mode_ == OutputMode::Drawn ? kOutput : tty_.get(),
                isLinuxConsole(std::getenv("TERM"))),
@@ -51,9 +51,9 @@ void TerminalSession::present(const TextScreen& screen) {
   const bool claimed = rawMode_.claim();
   if (mode_ != OutputMode::Drawn) return;
   std::string bytes;
-  const bool resumed = takeResume() || claimed;
+  const bool resumed = signals_.takeResume() || claimed;
   if (resumed) bytes += enterBytes();  // the shell had the terminal in between
-  if (takeResize() || resumed) renderer_.resize(terminalSize(kOutput));
+  if (signals_.takeResize() || resumed) renderer_.resize(terminalSize(kOutput));
   bytes += renderer_.present(screen);
   writeAll(kOutput, bytes);
   setLeaveBytes(kOutput, leaveBytes(*renderer_.lastFrame(), renderer_.size()));

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "console/newfile.h"
 #include "platform/raw_mode.h"
 #include "platform/terminal_restore.h"
 #include "platform/tone.h"
@@ -35,14 +36,6 @@ void raiseWithDefault(int signal) {
   raise(signal);
 }
 
-void install(int signal, Handler handler, struct sigaction* previous) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(signal, &action, previous);
-}
-
 void onBreak(int) {
   const int savedErrno = errno;
   silenceToneNow();
@@ -56,6 +49,7 @@ void onResize(int) {
 
 void onEnding(int signal) {
   restoreTerminalNow();
+  removePendingNewFilesNow();
   raiseWithDefault(signal);
 }
 
@@ -66,56 +60,104 @@ void onContinue(int) {
   errno = savedErrno;
 }
 
+void onSuspend(int signal);
+
+Handler handlerFor(SignalAction action) {
+  switch (action) {
+    case SignalAction::Break:
+      return &onBreak;
+    case SignalAction::Resize:
+      return &onResize;
+    case SignalAction::Suspend:
+      return &onSuspend;
+    case SignalAction::Continue:
+      return &onContinue;
+    case SignalAction::Ignore:
+      return SIG_IGN;
+    case SignalAction::End:
+    case SignalAction::Crash:
+      return &onEnding;
+  }
+  return SIG_DFL;
+}
+
+bool ends(SignalAction action) {
+  return action == SignalAction::End || action == SignalAction::Crash;
+}
+
+// An ending handler runs with every other ending signal held off, so a second one cannot cut the
+// giving back short; the one it raises again ends the process before they are let through.
+sigset_t gEndingSignals;
+
+void install(const HandledSignal& handled, struct sigaction* previous) {
+  struct sigaction action {};
+  action.sa_handler = handlerFor(handled.action);
+  if (ends(handled.action)) {
+    action.sa_mask = gEndingSignals;
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
+  action.sa_flags = SA_RESTART;
+  sigaction(handled.number, &action, previous);
+}
+
 void onSuspend(int signal) {
   const int savedErrno = errno;
   restoreTerminalNow();
   raiseWithDefault(signal);  // stops here until continued
-  install(signal, &onSuspend, nullptr);
+  install({signal, SignalAction::Suspend}, nullptr);
   onContinue(SIGCONT);  // in case SIGCONT came while it was still blocked
   errno = savedErrno;
 }
 
-Handler handlerFor(int signal) {
-  switch (signal) {
-    case SIGINT:
-      return &onBreak;
-    case SIGWINCH:
-      return &onResize;
-    case SIGTSTP:
-      return &onSuspend;
-    case SIGCONT:
-      return &onContinue;
-    case SIGPIPE:
-      return SIG_IGN;
-    default:
-      return &onEnding;
-  }
+bool ignoredNow(int signal) {
+  struct sigaction current {};
+  return sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+         current.sa_handler == SIG_IGN;
 }
 
 }  // namespace
+
+std::vector<HandledSignal> SignalHandlers::all() {
+  std::vector<HandledSignal> signals(std::begin(kHandledSignals), std::end(kHandledSignals));
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) {
+    signals.push_back({number, SignalAction::End});
+  }
+  return signals;
+}
 
 SignalHandlers::SignalHandlers() {
   gBreakRequested = 0;
   gResized = 0;
   gResumed = 0;
-  for (std::size_t i = 0; i < kSignals.size(); ++i) {
-    install(kSignals[i], handlerFor(kSignals[i]), &previous_[i]);
+  const std::vector<HandledSignal> signals = all();
+  sigemptyset(&gEndingSignals);
+  for (const HandledSignal& handled : signals) {
+    if (ends(handled.action)) sigaddset(&gEndingSignals, handled.number);
+  }
+  for (const HandledSignal& handled : signals) {
+    // What the program was started with ignored is left so, the break included: that is how
+    // nohup keeps a run alive when the terminal goes, and a shell keeps Ctrl-C from its
+    // background jobs. A closed output is ignored either way.
+    if (ignoredNow(handled.number)) continue;
+    previous_.push_back({handled.number, {}});
+    install(handled, &previous_.back().action);
   }
 }
 
 SignalHandlers::~SignalHandlers() {
-  for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+  for (const Previous& previous : previous_) sigaction(previous.number, &previous.action, nullptr);
 }
 
-bool takeBreakRequest() {
+bool SignalHandlers::takeBreak() {
   return take(gBreakRequested);
 }
 
-bool takeResize() {
+bool SignalHandlers::takeResize() {
   return take(gResized);
 }
 
-bool takeResume() {
+bool SignalHandlers::takeResume() {
   return take(gResumed);
 }
 

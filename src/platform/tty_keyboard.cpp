@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "platform/signals.h"
 #include "platform/tty_device.h"
 
 namespace ridizudi {
@@ -38,7 +37,7 @@ std::optional<KeyPress> TtyKeyboard::takeKey() {
 }
 
 bool TtyKeyboard::takeBreak() {
-  return takeBreakRequest();
+  return marks_.takeBreak();
 }
 
 }  // namespace ridizudi

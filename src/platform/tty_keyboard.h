@@ -2,13 +2,15 @@
 #pragma once
 
 #include "platform/keys.h"
+#include "platform/signals.h"
 
 namespace ridizudi {
 
 class TtyKeyboard : public Keyboard {
  public:
-  // `ttyFd` is the controlling terminal, or -1: then there are never any keys.
-  explicit TtyKeyboard(int ttyFd) : fd_(ttyFd) {}
+  // `ttyFd` is the controlling terminal, or -1: then there are never any keys. The break request
+  // comes from `marks`.
+  TtyKeyboard(int ttyFd, SignalMarks& marks) : fd_(ttyFd), marks_(marks) {}
 
   std::optional<KeyPress> takeKey() override;
   bool takeBreak() override;
@@ -18,6 +20,7 @@ class TtyKeyboard : public Keyboard {
   bool readByte();
 
   int fd_;
+  SignalMarks& marks_;
   KeyDecoder decoder_;
 };
 

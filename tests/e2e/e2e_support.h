@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/pty_run.h"
+#include "support/temp_dir.h"
 
 namespace ridizudi::testing {
 
@@ -19,6 +20,25 @@ inline std::string programBinary() {
 
 inline std::string probeBinary() {
   return RIDIZUDI_PROBE;
+}
+
+// The program with each sync of a file delayed by RIDIZUDI_TEST_SYNC_DELAY_MS milliseconds.
+inline std::string slowSyncBinary() {
+  return RIDIZUDI_SLOW_SYNC;
+}
+
+// The program, run in `directory`.
+inline PtyOptions programIn(const TempDir& directory) {
+  PtyOptions options;
+  options.program = programBinary();
+  options.directory = directory.path;
+  return options;
+}
+
+// The notice screen's frame is drawn all round: the wait has begun.
+inline bool noticeFrameDrawn(const VtermScreen& screen) {
+  return screen.codePoint(3, 7) == U'*' && screen.codePoint(21, 7) == U'*' &&
+         screen.codePoint(21, 73) == U'*';
 }
 
 // The screen's row `row` reads `text` (trailing blanks aside).

@@ -25,19 +25,6 @@ constexpr const char* kTitle = "RIDIZUDI  V1.2";
 constexpr int kTitleColumn = 33;
 constexpr int kFirstMuseRow = 4;  // no top lines: the muse starts two rows below the bar
 
-PtyOptions programIn(const TempDir& directory) {
-  PtyOptions options;
-  options.program = programBinary();
-  options.directory = directory.path;
-  return options;
-}
-
-// The notice screen's frame is drawn all round: the wait has begun.
-bool noticeFrameDrawn(const VtermScreen& screen) {
-  return screen.codePoint(3, 7) == U'*' && screen.codePoint(21, 7) == U'*' &&
-         screen.codePoint(21, 73) == U'*';
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

@@ -43,9 +43,16 @@ void moveForeground(int signal) {
   errno = savedErrno;
 }
 
-void handleInLeader(int signal) {
+// A shell that is hung up hangs its jobs up too, and stays to see them end.
+void passHangUpOn(int) {
+  const int savedErrno = errno;
+  ::kill(-gProgramGroup, SIGHUP);
+  errno = savedErrno;
+}
+
+void handleInLeader(int signal, void (*handler)(int)) {
   struct sigaction action {};
-  action.sa_handler = &moveForeground;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   ::sigaction(signal, &action, nullptr);
@@ -130,19 +137,30 @@ PtyRun::PtyRun(const PtyOptions& options) : screen_(options.rows, options.column
   leader_ = ::fork();
   if (leader_ < 0) fail("fork");
   if (leader_ == 0) {
-    // The session leader: the pseudo-terminal becomes its controlling terminal.
+    // The session leader: the pseudo-terminal becomes its controlling terminal. Only the test
+    // holds the other side, so that closing it hangs the terminal up.
+    ::close(master_);
     ::setsid();
-    ::ioctl(slave, TIOCSCTTY, 0);
+    if (!options.programLeadsTheSession) ::ioctl(slave, TIOCSCTTY, 0);
     const pid_t program = ::fork();
     if (program == 0) {
-      // The program: a process group of its own, made the terminal's foreground.
-      ::setpgid(0, 0);
-      sigset_t ttou;
-      sigemptyset(&ttou);
-      sigaddset(&ttou, SIGTTOU);
-      ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
-      if (!options.inBackground) ::tcsetpgrp(slave, ::getpid());
-      ::sigprocmask(SIG_UNBLOCK, &ttou, nullptr);
+      if (options.programLeadsTheSession) {
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+      } else {
+        // The program: a process group of its own, made the terminal's foreground.
+        ::setpgid(0, 0);
+        sigset_t ttou;
+        sigemptyset(&ttou);
+        sigaddset(&ttou, SIGTTOU);
+        ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
+        if (!options.inBackground) ::tcsetpgrp(slave, ::getpid());
+      }
+      for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+      for (int signal : options.ignoredSignals) ::signal(signal, SIG_IGN);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
       const rlimit noCore{0, 0};  // the signals the tests send leave no core files
       ::setrlimit(RLIMIT_CORE, &noCore);
       ::dup2(options.standardInput >= 0 ? options.standardInput : slave, STDIN_FILENO);
@@ -155,15 +173,16 @@ PtyRun::PtyRun(const PtyOptions& options) : screen_(options.rows, options.column
       (void)!::write(execPipe[1], &error, sizeof error);
       ::_exit(kExecFailed);
     }
-    ::setpgid(program, program);
+    if (!options.programLeadsTheSession) ::setpgid(program, program);
     gProgramGroup = program;
     // The leader moves the foreground from the background, as a shell does: no SIGTTOU for it.
     sigset_t ttou;
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     ::sigprocmask(SIG_BLOCK, &ttou, nullptr);
-    handleInLeader(kTakeForeground);
-    handleInLeader(kGiveForeground);
+    handleInLeader(kTakeForeground, &moveForeground);
+    handleInLeader(kGiveForeground, &moveForeground);
+    handleInLeader(SIGHUP, &passHangUpOn);
     ::close(execPipe[1]);
     (void)!::write(pidPipe[1], &program, sizeof program);
     ::close(slave);
@@ -209,7 +228,7 @@ PtyRun::~PtyRun() {
     ::waitpid(leader_, nullptr, 0);
   }
   if (outputPipe_ >= 0) ::close(outputPipe_);
-  ::close(master_);
+  if (master_ >= 0) ::close(master_);
 }
 
 void PtyRun::type(std::string_view bytes) {
@@ -224,6 +243,12 @@ void PtyRun::signal(int signal) {
   if (::kill(program_, signal) != 0) fail("kill");
 }
 
+bool PtyRun::signalIfRunning(int signal) {
+  if (::kill(program_, signal) == 0) return true;
+  if (errno != ESRCH) fail("kill");
+  return false;
+}
+
 void PtyRun::writeAsAnotherProgram(std::string_view bytes) {
   const int other = ::open(::ptsname(master_), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (other < 0) fail("opening the terminal");
@@ -233,6 +258,12 @@ void PtyRun::writeAsAnotherProgram(std::string_view bytes) {
     if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   ::close(other);
+}
+
+void PtyRun::hangUp() {
+  ::close(master_);
+  master_ = -1;
+  terminalClosed_ = true;
 }
 
 void PtyRun::resizeTerminal(int rows, int columns) {

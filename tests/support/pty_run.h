@@ -36,6 +36,12 @@ struct PtyOptions {
   bool captureStandardOutput = false;
   // Started as a background job: the shell (the session leader) keeps the terminal's foreground.
   bool inBackground = false;
+  // The program itself leads the terminal's session, as when a terminal emulator or ssh runs it
+  // with no shell in between; the job-control calls below then do not apply.
+  bool programLeadsTheSession = false;
+  // Signals the program starts with ignored, as nohup leaves the hang-up; all others start with
+  // their own action, whatever the test runs with.
+  std::vector<int> ignoredSignals;
 };
 
 class PtyRun {
@@ -49,10 +55,16 @@ class PtyRun {
   void type(std::string_view bytes);
   // Sends a signal to the program.
   void signal(int signal);
+  // The same, where the program may have ended already; false when it had.
+  bool signalIfRunning(int signal);
   // Writes to the terminal as another program would (the shell while the program is stopped).
   void writeAsAnotherProgram(std::string_view bytes);
   // Gives the terminal a new size, which signals the program; the emulator keeps its own.
   void resizeTerminal(int rows, int columns);
+  // The terminal goes away, as when the ssh connection drops: its other side is closed, the
+  // session leader is hung up and, a shell, passes the hang-up on to the program. Nothing more
+  // is read from the terminal; the program's end is still seen.
+  void hangUp();
   // Waits until the program is stopped (after SIGTSTP, say).
   bool waitUntilStopped(Milliseconds deadline = kDefaultDeadline);
   // The shell's job control, with no signal to the program: the session leader takes the

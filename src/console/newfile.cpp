@@ -1,0 +1,157 @@
+#include "console/newfile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "console/runerror.h"
+
+namespace ridizudi {
+
+namespace {
+
+constexpr int kNameAttempts = 100;
+constexpr std::string_view kSuffix = ".new";
+
+// The new files of this process not yet in place, for the signal path. A name is copied in and
+// then marked used, so a handler sees only whole names. The program has one file open for writing
+// at a time; a few slots leave room. A name too long for a slot is not kept: a killed run's
+// leftover is then still removed by the next create.
+constexpr std::size_t kSlots = 4;
+constexpr std::size_t kLongestName = 4096;
+struct PendingSlot {
+  std::array<char, kLongestName> name{};
+  volatile sig_atomic_t used = 0;
+};
+std::array<PendingSlot, kSlots> gPending;
+
+PendingSlot* keepPending(const std::string& name) {
+  if (name.size() >= kLongestName) return nullptr;
+  for (PendingSlot& slot : gPending) {
+    if (slot.used) continue;
+    std::memcpy(slot.name.data(), name.c_str(), name.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // the name is whole before it is used
+    slot.used = 1;
+    return &slot;
+  }
+  return nullptr;
+}
+
+PendingSlot* findPending(const std::string& name) {
+  for (PendingSlot& slot : gPending) {
+    if (slot.used && name == slot.name.data()) return &slot;
+  }
+  return nullptr;
+}
+
+void dropPending(PendingSlot* slot) {
+  if (slot != nullptr) slot->used = 0;
+}
+
+// The id of the process that made `name`, when it is a new file of the real leaf `stem` names:
+// stem, the id, ".", the count, ".new", all digits where digits stand.
+std::optional<pid_t> makerOf(std::string_view name, std::string_view stem) {
+  if (!name.starts_with(stem) || !name.ends_with(kSuffix)) return std::nullopt;
+  name.remove_prefix(stem.size());
+  name.remove_suffix(kSuffix.size());
+  const std::size_t dot = name.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  auto allDigits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::string_view id = name.substr(0, dot);
+  if (!allDigits(id) || !allDigits(name.substr(dot + 1))) return std::nullopt;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(id.data(), id.data() + id.size(), pid);
+  if (error != std::errc{} || end != id.data() + id.size()) return std::nullopt;
+  return pid;
+}
+
+// A process that exists, or one that we may not signal, may still be writing its new file. This
+// process's own id counts only for the files it is writing now: under a fixed id (the entry
+// point of a container) the others are those of earlier runs.
+bool mayStillBeWriting(pid_t maker, const std::string& path) {
+  if (maker == ::getpid()) return findPending(path) != nullptr;
+  return ::kill(maker, 0) == 0 || errno == EPERM;
+}
+
+// One new file per run under the run's own id, rather than one fixed name under a lock: runs
+// never wait for each other, a stopped run holds up no other, and nothing depends on file locks
+// working where the directory is. The cost is this look through the directory at each create;
+// what is removed is only a name of the program's own pattern whose maker is gone.
+void removeStaleNewFiles(const std::string& realPath) {
+  const std::string directory = directoryOf(realPath);
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return;  // the create that follows reports what is wrong
+  const std::string stem = "." + leafOf(realPath) + ".";
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::optional<pid_t> maker = makerOf(entry->d_name, stem);
+    if (!maker || mayStillBeWriting(*maker, directory + "/" + entry->d_name)) continue;
+    ::unlinkat(::dirfd(listing), entry->d_name, 0);  // one that cannot go is tried next time
+  }
+  ::closedir(listing);
+}
+
+}  // namespace
+
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string leafOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int createNewFile(const std::string& realPath, std::string& newPath) {
+  static unsigned counter = 0;
+  removeStaleNewFiles(realPath);
+  const std::string stem =
+      directoryOf(realPath) + "/." + leafOf(realPath) + "." + std::to_string(::getpid()) + ".";
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    newPath = stem + std::to_string(counter++) + std::string(kSuffix);
+    PendingSlot* slot = keepPending(newPath);
+    const int fd = ::open(newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    const int error = errno;
+    dropPending(slot);  // the name is another's, or nothing was made
+    if (error == EEXIST) continue;
+    newPath.clear();
+    if (error == EROFS) raiseError(code::kDiskWriteProtect);
+    if (error == EIO) raiseError(code::kDiskMediaError);
+    raiseError(code::kTooManyFiles);
+  }
+  newPath.clear();
+  raiseError(code::kTooManyFiles);
+}
+
+void newFilePlaced(std::string& newPath) {
+  dropPending(findPending(newPath));
+  newPath.clear();
+}
+
+void removeNewFile(std::string& newPath) {
+  if (newPath.empty()) return;
+  ::unlink(newPath.c_str());
+  newFilePlaced(newPath);
+}
+
+void removePendingNewFilesNow() {
+  for (PendingSlot& slot : gPending) {
+    if (slot.used) ::unlink(slot.name.data());
+  }
+}
+
+}  // namespace ridizudi

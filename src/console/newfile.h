@@ -1,0 +1,28 @@
+// The new file that a file opened for writing goes to, beside the real name, until the close
+// renames it over the real one. Its name is the real leaf's, hidden, with this process's id and a
+// count: ".RIDIZUDI.LOC.<pid>.<n>.new". It never outlives its run for long: an ending signal
+// removes it, and the next create beside the same name removes any that a killed run left.
+#pragma once
+
+#include <string>
+
+namespace ridizudi {
+
+// The directory a path names a file in ("." for a bare name), and the file's own name.
+std::string directoryOf(const std::string& path);
+std::string leafOf(const std::string& path);
+
+// Removes those left beside `realPath` by processes that are gone, then creates a new file under
+// a name no one holds and returns its descriptor; raises 67, 70 or 72 when it cannot. The name is
+// known to the signal path before the file exists, so no moment has a new file it cannot remove.
+int createNewFile(const std::string& realPath, std::string& newPath);
+// The new file has taken the real name: nothing is left to remove.
+void newFilePlaced(std::string& newPath);
+// The new file is given up: removed now.
+void removeNewFile(std::string& newPath);
+
+// Async-signal-safe, for the ending signals: removes every new file of this process that has not
+// taken its real name.
+void removePendingNewFilesNow();
+
+}  // namespace ridizudi
