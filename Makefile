@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 BUILD_PACKAGES := cmake make g++ pkg-config
 TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libgmock-dev libvterm-dev clang-format
-BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev
+BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev python3
 LINT_PACKAGES := clang-tidy clang-format
 
 .PHONY: all release run test bench lint fuzz install clean

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "platform/terminal_traits.h"
 
 namespace ridizudi {
 
@@ -26,14 +27,18 @@ struct TerminalSize {
 
 Frame frameOf(const TextScreen& screen);
 
-// The bytes that turn the terminal from `last` into `next`: only the changed cells, then the
-// cursor's position and visibility. Without a last frame (the start, a resize, a resume) the
-// terminal is cleared and every cell is written. Only the top-left part of the model that fits
-// `size` is written; the cursor is clipped into it. Identical frames give no bytes.
-std::string renderFrame(const std::optional<Frame>& last, const Frame& next, TerminalSize size);
+// The bytes that turn the terminal from `last` into `next`: the changed cells, reached by the
+// cheapest cursor moves, with an SGR only where the attribute changes; then the cursor's position
+// and visibility. Where the terminal erases in the current background, blanks are made by ED, EL
+// or ECH when that is shorter; elsewhere they are written out. Without a last frame (the start, a
+// resize, a resume) the terminal is cleared once and every cell that the clear does not give is
+// written. Only the top-left part of the model that fits `size` is written; the cursor is clipped
+// into it. Identical frames give no bytes. The pen is taken as not known at the start.
+std::string renderFrame(const std::optional<Frame>& last, const Frame& next, TerminalSize size,
+                        TerminalTraits traits);
 
-// Written once when the program takes the terminal: clears it, turns autowrap off, hides the
-// cursor. No alternate screen is used.
+// Written once when the program takes the terminal: turns autowrap off. The first frame, drawn
+// without a last one, clears the screen and hides the cursor. No alternate screen is used.
 std::string enterBytes();
 
 // Written once when the program gives the terminal back: colours reset, autowrap on, the cursor
@@ -43,7 +48,8 @@ std::string leaveBytes(const Frame& frame, TerminalSize size);
 // Keeps the frame the terminal last showed, so each present writes only what changed.
 class Renderer {
  public:
-  explicit Renderer(TerminalSize size = {}) : size_(size) {}
+  explicit Renderer(TerminalSize size = {}, TerminalTraits traits = {})
+      : size_(size), traits_(traits) {}
 
   // The bytes to show `next`; afterwards the terminal is taken to show it.
   std::string present(const Frame& next);
@@ -54,10 +60,12 @@ class Renderer {
   void invalidate() { last_.reset(); }
 
   TerminalSize size() const { return size_; }
+  TerminalTraits traits() const { return traits_; }
   const std::optional<Frame>& lastFrame() const { return last_; }
 
  private:
   TerminalSize size_;
+  TerminalTraits traits_;
   std::optional<Frame> last_;
 };
 

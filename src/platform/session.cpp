@@ -35,7 +35,8 @@ TerminalSession::TerminalSession()
       // The tone's bytes follow the screen's on the same descriptor, in order.
       speaker_(mode_ == OutputMode::Drawn ? kOutput : tty_.get(),
                isLinuxConsole(std::getenv("TERM"))),
-      renderer_(mode_ == OutputMode::Drawn ? terminalSize(kOutput) : TerminalSize{}) {
+      renderer_(mode_ == OutputMode::Drawn ? terminalSize(kOutput) : TerminalSize{},
+                terminalTraitsFor(std::getenv("TERM"))) {
   if (mode_ != OutputMode::Drawn) return;
   setLeaveBytes(kOutput, leaveBytes(Frame{}, renderer_.size()));
   writeAll(kOutput, enterBytes());

@@ -12,9 +12,35 @@
 namespace ridizudi {
 namespace {
 
+using testing::EraseColour;
 using testing::VtermScreen;
 
 constexpr TerminalSize kFull{kRows, kColumns};
+constexpr TerminalTraits kPlain{};
+constexpr TerminalTraits kXterm{.backColourErase = true, .eraseChars = true};
+
+// Every set of traits, each on an emulated terminal that has at least those abilities: traits
+// without back-colour erase also on one that erases in the default colours, where a blank made by
+// an erase would show the wrong background.
+struct TraitsOnTerminal {
+  TerminalTraits traits;
+  EraseColour erase;
+  const char* name;
+};
+const TraitsOnTerminal kTraitsOnTerminals[] = {
+    {{}, EraseColour::Default, "plain_on_default_erase"},
+    {{}, EraseColour::Background, "plain_on_back_colour_erase"},
+    {{.backColourErase = false, .eraseChars = true}, EraseColour::Default, "ech_on_default_erase"},
+    {{.backColourErase = true, .eraseChars = false}, EraseColour::Background, "bce"},
+    {{.backColourErase = true, .eraseChars = true}, EraseColour::Background, "bce_ech"},
+};
+
+// The sizes every effect test runs at: the model's, one row less, smaller and larger.
+constexpr TerminalSize kSizes[] = {{25, 80}, {24, 80}, {20, 60}, {30, 100}};
+
+std::string sizeName(TerminalSize size) {
+  return std::to_string(size.rows) + "x" + std::to_string(size.columns);
+}
 
 std::size_t indexOf(int row, int column) {
   return static_cast<std::size_t>(row - 1) * kColumns + (column - 1);
@@ -29,22 +55,39 @@ Cell randomCell(std::mt19937& random) {
   return {static_cast<std::uint8_t>(random() % 256), static_cast<std::uint8_t>(random() % 256)};
 }
 
+// A blank of one of a few attributes, blinking now and then, or code 0, which also shows blank.
+Cell randomBlank(std::mt19937& random) {
+  constexpr std::uint8_t kAttributes[] = {7, 7, 7, 112, 0x17, 0x87, 0x00};
+  return {static_cast<std::uint8_t>(random() % 8 == 0 ? 0 : ' '), kAttributes[random() % 7]};
+}
+
+// Random glyphs and attributes, with runs of blanks of every length: none, a few, most cells.
 Frame randomFrame(std::mt19937& random) {
   Frame frame;
-  for (Cell& cell : frame.cells) cell = randomCell(random);
+  const unsigned blankShare = random() % 4 == 0 ? 95 : random() % 60;  // per cent
+  for (std::size_t i = 0; i < frame.cells.size();) {
+    const bool blank = random() % 100 < blankShare;
+    const std::size_t length = blank ? 1 + random() % 50 : 1 + random() % 8;
+    const Cell run = randomBlank(random);
+    for (std::size_t j = i; j < i + length && j < frame.cells.size(); ++j) {
+      frame.cells[j] = blank ? run : randomCell(random);
+    }
+    i += length;
+  }
   frame.cursorRow = 1 + static_cast<int>(random() % kRows);
   frame.cursorColumn = 1 + static_cast<int>(random() % kColumns);
   frame.cursorVisible = random() % 2 == 0;
   return frame;
 }
 
-// A few cells changed, sometimes a whole run of a row, and the cursor perhaps moved.
+// A few cells changed, sometimes a whole run of a row, blanks among them, and the cursor perhaps
+// moved.
 Frame changedFrame(Frame frame, std::mt19937& random) {
   const int changes = static_cast<int>(random() % 40);
   for (int i = 0; i < changes; ++i) {
     const std::size_t start = random() % frame.cells.size();
     const std::size_t length = random() % 4 == 0 ? 1 + random() % 30 : 1;
-    const Cell cell = randomCell(random);
+    const Cell cell = random() % 2 == 0 ? randomBlank(random) : randomCell(random);
     for (std::size_t j = start; j < start + length && j < frame.cells.size(); ++j) {
       frame.cells[j] = random() % 2 == 0 ? cell : randomCell(random);
     }
@@ -104,113 +147,149 @@ void dirty(VtermScreen& terminal) {
   }
 }
 
-// ---- bytes of small changes
+std::size_t count(std::string_view bytes, std::string_view part) {
+  std::size_t found = 0;
+  for (std::size_t at = bytes.find(part); at != std::string_view::npos;
+       at = bytes.find(part, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+bool erases(std::string_view bytes) {
+  return bytes.find("\x1b[2J") != std::string_view::npos ||
+         bytes.find("\x1b[K") != std::string_view::npos ||
+         bytes.find('X') != std::string_view::npos;
+}
+
+// ---- bytes: a few goldens and budgets
 
 TEST(RendererBytes, IdenticalFramesWriteNothing) {
   std::mt19937 random(1);
   const Frame frame = randomFrame(random);
-  EXPECT_EQ(renderFrame(frame, frame, kFull), "");
-  EXPECT_EQ(renderFrame(frame, frame, TerminalSize{20, 60}), "");
+  for (const auto& each : kTraitsOnTerminals) {
+    EXPECT_EQ(renderFrame(frame, frame, kFull, each.traits), "") << each.name;
+    EXPECT_EQ(renderFrame(frame, frame, TerminalSize{20, 60}, each.traits), "") << each.name;
+  }
 }
 
-TEST(RendererBytes, OneChangedCellIsAMoveARenditionTheGlyphAndTheCursorBack) {
-  const Frame last;
-  Frame next;
-  put(next, 3, 5, "A");
-  EXPECT_EQ(renderFrame(last, next, kFull), "\x1b[3;5H\x1b[0;37;40mA\x1b[1;1H");
-  put(next, 3, 6, "\x01", 112);  // a second cell next to it needs no move, a new rendition
-  EXPECT_EQ(renderFrame(last, next, kFull), "\x1b[3;5H\x1b[0;37;40mA\x1b[0;30;47m☺\x1b[1;1H");
-}
-
-TEST(RendererBytes, AdjacentCellsOfOneAttributeShareTheMoveAndTheRendition) {
-  const Frame last;
-  Frame next;
-  put(next, 25, 78, "xyz");
-  next.cursorRow = 10;
-  next.cursorColumn = 2;
-  EXPECT_EQ(renderFrame(last, next, kFull), "\x1b[25;78H\x1b[0;37;40mxyz\x1b[10;2H");
-}
-
-TEST(RendererBytes, ChangedCellsApartAreReachedByCursorMoves) {
-  const Frame last;
-  Frame next;
-  put(next, 1, 1, "a");
-  put(next, 1, 3, "b");
-  put(next, 2, 1, "c");
-  // The first cell is where the cursor stands already; the rendition carries over.
-  EXPECT_EQ(renderFrame(last, next, kFull), "\x1b[0;37;40ma\x1b[1;3Hb\x1b[2;1Hc\x1b[1;1H");
-}
-
-TEST(RendererBytes, AttributeGivesExplicitColoursAndBlinkAfterAReset) {
+TEST(RendererBytes, ChangedCellsGoldens) {
   const struct {
-    std::uint8_t attribute;
-    const char* rendition;
+    std::vector<std::tuple<int, int, const char*, std::uint8_t>> puts;
+    int cursorRow;
+    int cursorColumn;
+    const char* bytes;
   } cases[] = {
-      {7, "0;37;40"},      {112, "0;30;47"},  {0x00, "0;30;40"},   {0x01, "0;34;40"},
-      {0x08, "0;90;40"},   {0x0F, "0;97;40"}, {0x1E, "0;93;44"},   {0x4C, "0;91;41"},
-      {0x02, "0;32;40"},   {0x03, "0;36;40"}, {0x04, "0;31;40"},   {0x06, "0;33;40"},
-      {0x09, "0;94;40"},   {0x0B, "0;96;40"}, {0x0E, "0;93;40"},   {0x30, "0;30;46"},
-      {0x60, "0;30;43"},   {0x7F, "0;97;47"}, {0x87, "0;37;40;5"}, {0xF0, "0;30;47;5"},
-      {0xFF, "0;97;47;5"},
+      // A move, the rendition after a not known pen, the glyph, the cursor back home.
+      {{{3, 5, "A", 7}}, 1, 1, "\x1b[3;5H\x1b[0;37;40mA\x1b[H"},
+      // The next cell needs no move and only the parts of the rendition that change.
+      {{{3, 5, "A", 7}, {3, 6, "\x01", 112}}, 1, 1, "\x1b[3;5H\x1b[0;37;40mA\x1b[30;47m☺\x1b[H"},
+      {{{25, 78, "xyz", 7}}, 10, 2, "\x1b[25;78H\x1b[0;37;40mxyz\x1b[10;2H"},
+      // A blank between is written again rather than moved over; the next row by CR LF.
+      {{{1, 1, "a", 7}, {1, 3, "b", 7}, {2, 1, "c", 7}}, 1, 1, "\x1b[0;37;40ma b\r\nc\x1b[H"},
+      // A cell keeping its code but not its attribute is written; CR LF CUF is shorter than CUP.
+      {{{2, 2, " ", 0x87}}, 1, 1, "\r\n\x1b[C\x1b[0;37;40;5m \x1b[H"},
+      // Only the cursor.
+      {{}, 23, 1, "\x1b[23H"},
   };
   for (const auto& c : cases) {
     const Frame last;
     Frame next;
-    put(next, 1, 1, "Q", c.attribute);
-    EXPECT_EQ(renderFrame(last, next, kFull), std::string("\x1b[") + c.rendition + "mQ\x1b[1;1H")
-        << "attribute " << int(c.attribute);
+    for (const auto& [row, column, codes, attribute] : c.puts)
+      put(next, row, column, codes, attribute);
+    next.cursorRow = c.cursorRow;
+    next.cursorColumn = c.cursorColumn;
+    for (const auto& each : kTraitsOnTerminals) {
+      EXPECT_EQ(renderFrame(last, next, kFull, each.traits), c.bytes) << each.name;
+    }
   }
 }
 
-TEST(RendererBytes, ACellKeepingItsCodeButNotItsAttributeIsWritten) {
-  const Frame last;
-  Frame next;
-  put(next, 2, 2, " ", 0x87);
-  EXPECT_EQ(renderFrame(last, next, kFull), "\x1b[2;2H\x1b[0;37;40;5m \x1b[1;1H");
-}
-
-TEST(RendererBytes, CursorOnlyChanges) {
-  Frame last;
-  Frame next;
-  next.cursorRow = 23;
-  next.cursorColumn = 1;
-  EXPECT_EQ(renderFrame(last, next, kFull), "\x1b[23;1H");
-  next = last;
-  next.cursorVisible = true;
-  EXPECT_EQ(renderFrame(last, next, kFull), "\x1b[?25h");
-  EXPECT_EQ(renderFrame(next, last, kFull), "\x1b[?25l");
-}
-
-TEST(RendererBytes, AVisibleCursorIsHiddenWhileCellsAreWritten) {
-  Frame last;
-  last.cursorVisible = true;
-  Frame next = last;
-  put(next, 5, 5, "k");
-  EXPECT_EQ(renderFrame(last, next, kFull), "\x1b[?25l\x1b[5;5H\x1b[0;37;40mk\x1b[1;1H\x1b[?25h");
+TEST(RendererBytes, CursorVisibility) {
+  Frame hidden;
+  Frame shown = hidden;
+  shown.cursorVisible = true;
+  EXPECT_EQ(renderFrame(hidden, shown, kFull, kXterm), "\x1b[?25h");
+  EXPECT_EQ(renderFrame(shown, hidden, kFull, kXterm), "\x1b[?25l");
+  // Changes in one row: the cursor only jumps there and back, and stays shown.
+  Frame oneRow = shown;
+  put(oneRow, 5, 5, "k");
+  EXPECT_EQ(renderFrame(shown, oneRow, kFull, kXterm), "\x1b[5;5H\x1b[0;37;40mk\x1b[H");
+  // Changes over several rows are written with the cursor hidden.
+  Frame rows = oneRow;
+  put(rows, 9, 1, "m");
+  const std::string bytes = renderFrame(shown, rows, kFull, kXterm);
+  EXPECT_EQ(bytes.rfind("\x1b[?25l", 0), 0u) << bytes;
+  EXPECT_TRUE(bytes.ends_with("\x1b[H\x1b[?25h")) << bytes;
 }
 
 TEST(RendererBytes, EnterAndLeave) {
-  EXPECT_EQ(enterBytes(), "\x1b[H\x1b[2J\x1b[?7l\x1b[?25l");
+  EXPECT_EQ(enterBytes(), "\x1b[?7l");
   Frame frame;
   frame.cursorRow = 24;
   frame.cursorColumn = 1;
-  EXPECT_EQ(leaveBytes(frame, kFull), "\x1b[0m\x1b[?7h\x1b[24;1H\x1b[?25h");
+  EXPECT_EQ(leaveBytes(frame, kFull), "\x1b[0m\x1b[?7h\x1b[24H\x1b[?25h");
   frame.cursorRow = 25;
   frame.cursorColumn = 80;
   EXPECT_EQ(leaveBytes(frame, TerminalSize{20, 60}), "\x1b[0m\x1b[?7h\x1b[20;60H\x1b[?25h");
 }
 
-TEST(RendererBytes, FullRepaintStartsByClearingAndHidingTheCursor) {
-  const std::string bytes = renderFrame(std::nullopt, Frame{}, kFull);
-  EXPECT_EQ(bytes.rfind("\x1b[0m\x1b[?25l\x1b[H\x1b[2J\x1b[0;37;40m", 0), 0u);
-  // A blank model still has every cell written: the cleared terminal's colours are its own.
-  std::string expected = bytes.substr(0, bytes.find('m', 10) + 1);
-  for (int row = 1; row <= kRows; ++row) {
-    if (row > 1) expected += "\x1b[" + std::to_string(row) + ";1H";
-    expected += std::string(kColumns, ' ');
+// The terminal is cleared once, in the fill colour where the erase takes it, else in the
+// default colours and every cell then written.
+TEST(RendererBytes, FullRepaintClearsOnce) {
+  EXPECT_EQ(renderFrame(std::nullopt, Frame{}, kFull, kXterm),
+            "\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[H");
+  const std::string plain = renderFrame(std::nullopt, Frame{}, kFull, kPlain);
+  EXPECT_EQ(plain.rfind("\x1b[?25l\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_EQ(count(plain, "\x1b[2J"), 1u);
+  EXPECT_GE(plain.size(), static_cast<std::size_t>(kRows * kColumns));
+  EXPECT_EQ(count(enterBytes() + renderFrame(std::nullopt, Frame{}, kFull, kXterm), "\x1b[2J"), 1u);
+}
+
+// A row of text becoming blank: EL on a back-colour-erase terminal, blanks written elsewhere.
+TEST(RendererBytes, BlanksAreErasedOnlyWhereTheEraseTakesTheColour) {
+  Frame last;
+  for (int row = 1; row <= 9; ++row) put(last, row, 1, std::string(80, 'k'));  // kept: no ED
+  Frame next = last;
+  put(last, 10, 1, std::string(60, 'x'));
+  put(last, 11, 1, std::string(70, 'y'));
+  put(next, 11, 1, "y");
+  put(next, 11, 70, "y");
+  const struct {
+    TerminalTraits traits;
+    bool erases;
+    std::size_t budget;
+  } cases[] = {
+      {kPlain, false, 160},
+      {{.backColourErase = false, .eraseChars = true}, false, 160},
+      {{.backColourErase = true, .eraseChars = false}, true, 100},
+      {kXterm, true, 30},
+  };
+  for (const auto& c : cases) {
+    const std::string bytes = renderFrame(last, next, kFull, c.traits);
+    EXPECT_EQ(erases(bytes), c.erases) << bytes;
+    EXPECT_LE(bytes.size(), c.budget) << bytes;
   }
-  expected += "\x1b[1;1H";
-  EXPECT_EQ(bytes, expected);
+  // The erase of a row's end is EL; blanks inside a row, ECH.
+  const std::string xterm = renderFrame(last, next, kFull, kXterm);
+  EXPECT_NE(xterm.find("\x1b[K"), std::string::npos) << xterm;
+  EXPECT_NE(xterm.find("X"), std::string::npos) << xterm;
+}
+
+// A busy screen that becomes one line: ED and the line, as the finding screen does.
+TEST(RendererBytes, AScreenBecomingMostlyBlankIsClearedOnce) {
+  Frame busy;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; column += 2) put(busy, row, column, "*");
+  }
+  Frame next;
+  put(next, 1, 1, "<<< Finding today's Muse(s)  >>>");
+  put(next, 1, 70, "( 1 )");
+  next.cursorColumn = 75;
+  const std::string bytes = renderFrame(busy, next, kFull, kXterm);
+  EXPECT_EQ(count(bytes, "\x1b[2J"), 1u) << bytes;
+  EXPECT_LE(bytes.size(), 60u) << bytes;
+  EXPECT_GE(renderFrame(busy, next, kFull, kPlain).size(), 900u);
 }
 
 // A full repaint against a change of one cell, on a screen with something in every cell.
@@ -226,72 +305,112 @@ TEST(RendererBytes, FullRepaintAndOneCellChangeOfABusyScreen) {
   put(busy, 12, 10, "\xC9\xCD\xCD\xBB\x01\x02\x03");  // box drawing and pictures: 3 bytes each
   Frame changed = busy;
   put(changed, 12, 40, "#");
-  const std::size_t full = renderFrame(std::nullopt, busy, kFull).size();
-  const std::size_t oneCell = renderFrame(busy, changed, kFull).size();
-  std::cout << "full repaint: " << full << " bytes; one changed cell: " << oneCell << " bytes\n";
-  RecordProperty("full_repaint_bytes", static_cast<int>(full));
-  RecordProperty("one_cell_bytes", static_cast<int>(oneCell));
-  EXPECT_GE(full, static_cast<std::size_t>(kRows * kColumns));
-  EXPECT_LE(full, static_cast<std::size_t>(kRows * kColumns) + 400);
-  EXPECT_LE(oneCell, 30u);
+  for (const auto& each : kTraitsOnTerminals) {
+    const std::size_t full = renderFrame(std::nullopt, busy, kFull, each.traits).size();
+    const std::size_t oneCell = renderFrame(busy, changed, kFull, each.traits).size();
+    EXPECT_GE(full, static_cast<std::size_t>(kRows * kColumns)) << each.name;
+    EXPECT_LE(full, static_cast<std::size_t>(kRows * kColumns) + 150) << each.name;
+    EXPECT_LE(oneCell, 25u) << each.name;
+  }
 }
 
-// ---- effect on a terminal emulator
+// ---- effect on a terminal emulator, for every set of traits
 
-TEST(RendererEffect, RandomFramesRepaintedInFull) {
+class RendererEffect : public ::testing::TestWithParam<TraitsOnTerminal> {
+ protected:
+  TerminalTraits traits() const { return GetParam().traits; }
+  EraseColour erase() const { return GetParam().erase; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Traits, RendererEffect, ::testing::ValuesIn(kTraitsOnTerminals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(RendererEffect, RandomFramesRepaintedInFull) {
   std::mt19937 random(20240601);
-  for (int round = 0; round < 20; ++round) {
-    SCOPED_TRACE("round " + std::to_string(round));
-    VtermScreen terminal(kRows, kColumns);
+  for (const TerminalSize size : kSizes) {
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(sizeName(size) + " round " + std::to_string(round));
+      VtermScreen terminal(size.rows, size.columns, erase());
+      dirty(terminal);
+      terminal.feed(enterBytes());
+      const Frame frame = randomFrame(random);
+      terminal.feed(renderFrame(std::nullopt, frame, size, traits()));
+      expectShows(terminal, frame);
+    }
+  }
+}
+
+TEST_P(RendererEffect, EachDeltaOnTheLastFrameGivesTheNewFrame) {
+  for (const TerminalSize size : kSizes) {
+    SCOPED_TRACE(sizeName(size));
+    std::mt19937 random(static_cast<unsigned>(77 + size.rows * size.columns));
+    VtermScreen terminal(size.rows, size.columns, erase());
     dirty(terminal);
     terminal.feed(enterBytes());
-    const Frame frame = randomFrame(random);
-    terminal.feed(renderFrame(std::nullopt, frame, kFull));
-    expectShows(terminal, frame);
-  }
-}
-
-TEST(RendererEffect, EachDeltaOnTheLastFrameGivesTheNewFrame) {
-  std::mt19937 random(77);
-  VtermScreen terminal(kRows, kColumns);
-  terminal.feed(enterBytes());
-  Renderer renderer;
-  Frame frame = randomFrame(random);
-  terminal.feed(renderer.present(frame));
-  for (int step = 0; step < 300; ++step) {
-    SCOPED_TRACE("step " + std::to_string(step));
-    frame = step % 50 == 49 ? randomFrame(random) : changedFrame(frame, random);
+    Renderer renderer(size, traits());
+    Frame frame = randomFrame(random);
+    frame.cursorRow = 25;  // clipped into a smaller terminal
+    frame.cursorColumn = 80;
     terminal.feed(renderer.present(frame));
     expectShows(terminal, frame);
-    if (::testing::Test::HasFailure()) break;
+    for (int step = 0; step < 150; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      frame = step % 25 == 24 ? randomFrame(random) : changedFrame(frame, random);
+      terminal.feed(renderer.present(frame));
+      expectShows(terminal, frame);
+      if (::testing::Test::HasFailure()) return;
+    }
   }
 }
 
-TEST(RendererEffect, TheLastColumnOfTheLastRowDoesNotScroll) {
-  VtermScreen terminal(kRows, kColumns);
-  terminal.feed(enterBytes());
-  Frame last;
-  terminal.feed(renderFrame(std::nullopt, last, kFull));
-  Frame next;
-  put(next, 1, 1, "top");
-  put(next, 25, 70, "bottom end", 112);
-  terminal.feed(renderFrame(last, next, kFull));
-  expectShows(terminal, next);
+// Random pairs of frames, each of random glyphs, attributes and blank runs: whatever the first,
+// the bytes to the second make the terminal show the second.
+TEST_P(RendererEffect, RandomPairsOfFrames) {
+  std::mt19937 random(4242);
+  for (const TerminalSize size : kSizes) {
+    for (int pair = 0; pair < 40; ++pair) {
+      SCOPED_TRACE(sizeName(size) + " pair " + std::to_string(pair));
+      const Frame first = randomFrame(random);
+      const Frame second = randomFrame(random);
+      VtermScreen terminal(size.rows, size.columns, erase());
+      terminal.feed(enterBytes());
+      terminal.feed(renderFrame(std::nullopt, first, size, traits()));
+      terminal.feed(renderFrame(first, second, size, traits()));
+      expectShows(terminal, second);
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
-TEST(RendererEffect, EscapeSequencesInTheModelShowAsGlyphsAndMoveNothing) {
-  VtermScreen terminal(kRows, kColumns);
+TEST_P(RendererEffect, TheLastColumnOfTheLastRowDoesNotScroll) {
+  for (const TerminalSize size : kSizes) {
+    SCOPED_TRACE(sizeName(size));
+    VtermScreen terminal(size.rows, size.columns, erase());
+    terminal.feed(enterBytes());
+    Frame last;
+    terminal.feed(renderFrame(std::nullopt, last, size, traits()));
+    Frame next;
+    put(next, 1, 1, "top");
+    put(next, 25, 70, "bottom end", 112);
+    put(next, 24, 50, std::string(30, 'z'));
+    terminal.feed(renderFrame(last, next, size, traits()));
+    expectShows(terminal, next);
+  }
+}
+
+TEST_P(RendererEffect, EscapeSequencesInTheModelShowAsGlyphsAndMoveNothing) {
+  VtermScreen terminal(kRows, kColumns, erase());
   terminal.feed(enterBytes());
   Frame last;
   put(last, 2, 1, "unchanged row");
-  terminal.feed(renderFrame(std::nullopt, last, kFull));
+  terminal.feed(renderFrame(std::nullopt, last, kFull, traits()));
   Frame next = last;
   put(next, 5, 3, "\x1b[2J\x1b[H");
   put(next, 6, 3, "\x1b]0;title\x07");
   put(next, 7, 3, "\x0d\x0a\x08\x09\x0c\x7f\x9b\x00");
   next.cursorRow = 20;
   next.cursorColumn = 30;
-  terminal.feed(renderFrame(last, next, kFull));
+  terminal.feed(renderFrame(last, next, kFull, traits()));
   expectShows(terminal, next);
   EXPECT_EQ(terminal.rowText(2), "unchanged row");
   EXPECT_EQ(terminal.rowText(5), "  ←[2J←[H");
@@ -299,55 +418,15 @@ TEST(RendererEffect, EscapeSequencesInTheModelShowAsGlyphsAndMoveNothing) {
   EXPECT_EQ(terminal.rowText(7), "  ♪◙◘○♀⌂¢");
 }
 
-TEST(RendererEffect, ALargerTerminalShowsTheModelAtItsTopLeft) {
-  std::mt19937 random(5);
-  VtermScreen terminal(30, 100);
-  dirty(terminal);
-  terminal.feed(enterBytes());
-  const TerminalSize size{30, 100};
-  Renderer renderer(size);
-  Frame frame = randomFrame(random);
-  terminal.feed(renderer.present(frame));
-  expectShows(terminal, frame);
-  for (int step = 0; step < 20; ++step) {
-    frame = changedFrame(frame, random);
-    terminal.feed(renderer.present(frame));
-  }
-  expectShows(terminal, frame);
-}
-
-// A smaller terminal shows the top-left part that fits; nothing lands outside it.
-TEST(RendererEffect, ClippedToSmallerTerminals) {
-  for (const TerminalSize size : {TerminalSize{24, 80}, TerminalSize{20, 60}}) {
-    SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns));
-    std::mt19937 random(static_cast<unsigned>(size.rows * 1000 + size.columns));
-    VtermScreen terminal(size.rows, size.columns);
-    dirty(terminal);
-    terminal.feed(enterBytes());
-    Renderer renderer(size);
-    Frame frame = randomFrame(random);
-    frame.cursorRow = 25;
-    frame.cursorColumn = 80;
-    terminal.feed(renderer.present(frame));
-    expectShows(terminal, frame);
-    for (int step = 0; step < 100; ++step) {
-      frame = changedFrame(frame, random);
-      terminal.feed(renderer.present(frame));
-      expectShows(terminal, frame);
-      if (::testing::Test::HasFailure()) break;
-    }
-  }
-}
-
-TEST(RendererEffect, AResizeRepaintsEverything) {
+TEST_P(RendererEffect, AResizeRepaintsEverything) {
   std::mt19937 random(9);
-  VtermScreen terminal(kRows, kColumns);
+  VtermScreen terminal(kRows, kColumns, erase());
   terminal.feed(enterBytes());
-  Renderer renderer;
+  Renderer renderer(kFull, traits());
   Frame frame = randomFrame(random);
   terminal.feed(renderer.present(frame));
   for (const TerminalSize size : {TerminalSize{20, 60}, TerminalSize{30, 120}, kFull}) {
-    SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns));
+    SCOPED_TRACE(sizeName(size));
     terminal.resize(size.rows, size.columns);
     dirty(terminal);  // whatever the terminal made of its content on the resize
     renderer.resize(size);
@@ -358,9 +437,9 @@ TEST(RendererEffect, AResizeRepaintsEverything) {
   }
 }
 
-TEST(RendererEffect, PresentingTheSameFrameTwiceWritesNothingAndInvalidateRepaints) {
+TEST_P(RendererEffect, PresentingTheSameFrameTwiceWritesNothingAndInvalidateRepaints) {
   std::mt19937 random(11);
-  Renderer renderer;
+  Renderer renderer(kFull, traits());
   const Frame frame = randomFrame(random);
   const std::string first = renderer.present(frame);
   EXPECT_EQ(renderer.present(frame), "");
@@ -368,13 +447,13 @@ TEST(RendererEffect, PresentingTheSameFrameTwiceWritesNothingAndInvalidateRepain
   EXPECT_EQ(renderer.present(frame), first);
 }
 
-TEST(RendererEffect, EnterTurnsAutowrapOffAndLeaveTurnsItBackOn) {
-  VtermScreen terminal(kRows, kColumns);
+TEST_P(RendererEffect, EnterTurnsAutowrapOffAndLeaveTurnsItBackOn) {
+  VtermScreen terminal(kRows, kColumns, erase());
   terminal.feed(enterBytes());
   Frame frame;
   put(frame, 3, 1, "kept");
   frame.cursorRow = 24;
-  terminal.feed(renderFrame(std::nullopt, frame, kFull));
+  terminal.feed(renderFrame(std::nullopt, frame, kFull, traits()));
   terminal.feed("\x1b[5;79Habcd");  // with autowrap off the last column takes every overflow
   EXPECT_EQ(terminal.rowText(5), std::string(78, ' ') + "ad");
   EXPECT_EQ(terminal.rowText(6), "");
@@ -390,7 +469,7 @@ TEST(RendererEffect, EnterTurnsAutowrapOffAndLeaveTurnsItBackOn) {
   EXPECT_EQ(terminal.foreground(7, 1), -1);  // the colours were reset
 }
 
-TEST(RendererEffect, FrameOfTheScreenModel) {
+TEST_P(RendererEffect, FrameOfTheScreenModel) {
   TextScreen screen;
   screen.setColors(0, 7);
   screen.printString("bar");
@@ -402,14 +481,29 @@ TEST(RendererEffect, FrameOfTheScreenModel) {
   EXPECT_EQ(frame.cursorRow, 9);
   EXPECT_EQ(frame.cursorColumn, 4);
   EXPECT_TRUE(frame.cursorVisible);
-  VtermScreen terminal(kRows, kColumns);
+  VtermScreen terminal(kRows, kColumns, erase());
   terminal.feed(enterBytes());
-  terminal.feed(renderFrame(std::nullopt, frame, kFull));
+  terminal.feed(renderFrame(std::nullopt, frame, kFull, traits()));
   expectShows(terminal, frame);
   EXPECT_EQ(terminal.rowText(1), "bar☺");
   EXPECT_TRUE(terminal.blink(1, 4));
   EXPECT_EQ(terminal.foreground(1, 4), 7);
   EXPECT_EQ(terminal.background(1, 4), 4);  // PC blue
+}
+
+// The emulation of a terminal without back-colour erase is what the tests above lean on: an
+// erase there leaves the default background, which expectShows would report.
+TEST(EmulatedTerminal, EraseColourFollowsTheTerminalsKind) {
+  for (const EraseColour erase : {EraseColour::Background, EraseColour::Default}) {
+    VtermScreen terminal(5, 20, erase);
+    terminal.feed("\x1b[0;37;44m\x1b[2J\x1b[2;1Hab\x1b[K\x1b[3;5H\x1b[3X\x1b[4;1Hc");
+    const int erased = erase == EraseColour::Background ? 4 : -1;  // PC blue, or the default
+    EXPECT_EQ(terminal.background(1, 10), erased);                 // by ED
+    EXPECT_EQ(terminal.background(2, 10), erased);                 // by EL
+    EXPECT_EQ(terminal.background(3, 6), erased);                  // by ECH
+    EXPECT_EQ(terminal.background(2, 1), 4);  // written cells keep the pen's background
+    EXPECT_EQ(terminal.background(4, 1), 4);  // and the pen keeps it after an erase
+  }
 }
 
 }  // namespace

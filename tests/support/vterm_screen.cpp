@@ -48,8 +48,8 @@ struct VtermInternals {
                                                       nullptr, nullptr, nullptr, nullptr};
 };
 
-VtermScreen::VtermScreen(int rows, int columns)
-    : rows_(rows), columns_(columns), vterm_(vterm_new(rows, columns)) {
+VtermScreen::VtermScreen(int rows, int columns, EraseColour erase)
+    : rows_(rows), columns_(columns), erase_(erase), vterm_(vterm_new(rows, columns)) {
   if (vterm_ == nullptr) throw std::runtime_error("vterm_new failed");
   vterm_set_utf8(vterm_, 1);
   screen_ = vterm_obtain_screen(vterm_);
@@ -61,10 +61,52 @@ VtermScreen::~VtermScreen() {
   vterm_free(vterm_);
 }
 
+// libvterm always erases in the pen's background. A terminal without back-colour erase is
+// emulated by resetting the background around each ED, EL and ECH and restoring it after, so its
+// blanked cells show the default colours. (The renderer never scrolls, inserts or deletes, the
+// other operations that fill cells.) A sequence is taken whole within one feed.
 void VtermScreen::feed(std::string_view bytes) {
+  if (erase_ == EraseColour::Background) {
+    write(bytes);
+    return;
+  }
+  std::size_t written = 0;
+  for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
+    if (bytes[at] != '\x1b' || bytes[at + 1] != '[') continue;
+    std::size_t end = at + 2;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3f) ++end;
+    if (end >= bytes.size()) break;
+    const bool privateMarker = end > at + 2 && bytes[at + 2] >= '<' && bytes[at + 2] <= '?';
+    const char final = bytes[end];
+    if (!privateMarker && (final == 'J' || final == 'K' || final == 'X')) {
+      write(bytes.substr(written, at - written));
+      const std::string background = backgroundRendition();
+      write("\x1b[49m");
+      write(bytes.substr(at, end + 1 - at));
+      write(background);
+      written = end + 1;
+    }
+    at = end;
+  }
+  write(bytes.substr(written));
+}
+
+void VtermScreen::write(std::string_view bytes) {
   if (bytes.empty()) return;
   vterm_input_write(vterm_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
+}
+
+std::string VtermScreen::backgroundRendition() const {
+  VTermValue value;
+  vterm_state_get_penattr(vterm_obtain_state(vterm_), VTERM_ATTR_BACKGROUND, &value);
+  if (VTERM_COLOR_IS_DEFAULT_BG(&value.color)) return "\x1b[49m";
+  VTermColor colour = value.color;
+  if (VTERM_COLOR_IS_INDEXED(&colour)) {
+    return "\x1b[48;5;" + std::to_string(colour.indexed.idx) + "m";
+  }
+  return "\x1b[48;2;" + std::to_string(colour.rgb.red) + ";" + std::to_string(colour.rgb.green) +
+         ";" + std::to_string(colour.rgb.blue) + "m";
 }
 
 void VtermScreen::resize(int rows, int columns) {

@@ -9,11 +9,17 @@ struct VTermScreen;
 
 namespace ridizudi::testing {
 
+// How the terminal fills the cells that ED, EL and ECH blank.
+enum class EraseColour {
+  Background,  // the pen's background colour (back-colour erase), as libvterm and xterm do
+  Default,     // the default colours, whatever the pen, as terminals without back-colour erase do
+};
+
 // Rows and columns count from 1, as on the screen model. A UTF-8 terminal with autowrap on at
 // the start, as a real one would be.
 class VtermScreen {
  public:
-  VtermScreen(int rows, int columns);
+  VtermScreen(int rows, int columns, EraseColour erase = EraseColour::Background);
   ~VtermScreen();
   VtermScreen(const VtermScreen&) = delete;
   VtermScreen& operator=(const VtermScreen&) = delete;
@@ -46,8 +52,13 @@ class VtermScreen {
  private:
   friend struct VtermInternals;
 
+  void write(std::string_view bytes);
+  // The SGR that gives the pen back the background it has now.
+  std::string backgroundRendition() const;
+
   int rows_;
   int columns_;
+  EraseColour erase_;
   VTerm* vterm_;
   VTermScreen* screen_;
   bool cursorVisible_ = true;

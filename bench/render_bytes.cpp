@@ -1,0 +1,90 @@
+// The bytes the renderer writes for the three screens of a sample run (the notice, the finding
+// screen and the display of the data file given, one key typed before the start) and for a
+// change of one cell, on an 80 x 25 terminal of the TERM given. Prints one line per figure:
+// "<name> <bytes>". With a second argument, also writes the frames there for bench/curses_bytes.py:
+// per frame a line "<cursor row> <cursor column> <cursor visible>", then per row a line of its 80
+// glyphs in UTF-8 and a line of its 80 attributes as hex pairs.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/renderer.h"
+#include "platform/terminal_traits.h"
+#include "support/run_frames.h"
+
+namespace {
+
+using ridizudi::Frame;
+
+constexpr const char* kTypedKey = " ";
+constexpr int kClockRow = 1;  // the status bar's time, whose seconds tick: the one-cell change
+constexpr int kClockColumn = 78;
+
+std::size_t indexOf(int row, int column) {
+  return static_cast<std::size_t>(row - 1) * ridizudi::kColumns + (column - 1);
+}
+
+void writeFrames(const std::vector<Frame>& frames, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (const Frame& frame : frames) {
+    out << frame.cursorRow << ' ' << frame.cursorColumn << ' ' << int(frame.cursorVisible) << '\n';
+    for (int row = 1; row <= ridizudi::kRows; ++row) {
+      std::string glyphs;
+      std::string attributes;
+      for (int column = 1; column <= ridizudi::kColumns; ++column) {
+        const ridizudi::Cell cell = frame.cells[indexOf(row, column)];
+        glyphs += ridizudi::cp437Utf8(cell.code);
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", cell.attribute);
+        attributes += hex;
+      }
+      out << glyphs << '\n' << attributes << '\n';
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: render_bytes DATA-FILE TERM [FRAMES-OUT]\n";
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (data.empty()) {
+    std::cerr << "render_bytes: cannot read " << argv[1] << '\n';
+    return 1;
+  }
+  std::vector<Frame> frames = ridizudi::testing::framesOfRun(data, kTypedKey);
+  if (frames.size() < 3) {
+    std::cerr << "render_bytes: the run showed " << frames.size() << " frames, not three screens\n";
+    return 1;
+  }
+  Frame ticked = frames.back();
+  ridizudi::Cell& second = ticked.cells[indexOf(kClockRow, kClockColumn)];
+  second.code = second.code == '9' ? '0' : static_cast<std::uint8_t>(second.code + 1);
+  if (argc > 3) {
+    std::vector<Frame> written = frames;
+    written.push_back(ticked);
+    writeFrames(written, argv[3]);
+  }
+
+  const ridizudi::TerminalSize size{ridizudi::kRows, ridizudi::kColumns};
+  ridizudi::Renderer renderer(size, ridizudi::terminalTraitsFor(argv[2]));
+  // The notice takes the enter bytes, the display every frame after the finding screen and the
+  // leave bytes: the screens add up to the run.
+  std::size_t notice = ridizudi::enterBytes().size() + renderer.present(frames[0]).size();
+  std::size_t finding = renderer.present(frames[1]).size();
+  std::size_t display = 0;
+  for (std::size_t i = 2; i < frames.size(); ++i) display += renderer.present(frames[i]).size();
+  display += ridizudi::leaveBytes(frames.back(), size).size();
+  const std::size_t oneCell = renderer.present(ticked).size();
+  std::cout << "notice " << notice << "\nfinding " << finding << "\ndisplay " << display << "\nrun "
+            << notice + finding + display << "\none-cell " << oneCell << '\n';
+  return 0;
+}

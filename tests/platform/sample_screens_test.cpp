@@ -1,0 +1,94 @@
+// The three screens of a run of the bundled sample, through the renderer onto an emulated
+// terminal: cell for cell after every frame, and within their byte budgets.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/cp437.h"
+#include "platform/renderer.h"
+#include "support/run_frames.h"
+#include "support/vterm_screen.h"
+
+namespace ridizudi {
+namespace {
+
+using testing::EraseColour;
+using testing::VtermScreen;
+
+std::vector<Frame> sampleFrames() {
+  std::ifstream in(RIDIZUDI_SAMPLE, std::ios::binary);
+  const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return testing::framesOfRun(data, " ");  // one key typed before the start
+}
+
+// The cells, colours, blink and cursor of the part of the model that fits the terminal.
+void expectShows(const VtermScreen& terminal, const Frame& frame) {
+  constexpr int kOrder[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+  int mismatches = 0;
+  for (int row = 1; row <= std::min(terminal.rows(), kRows); ++row) {
+    for (int column = 1; column <= std::min(terminal.columns(), kColumns); ++column) {
+      const Cell cell = frame.cells[static_cast<std::size_t>(row - 1) * kColumns + column - 1];
+      const bool same = terminal.codePoint(row, column) == cp437Glyph(cell.code) &&
+                        terminal.foreground(row, column) == kOrder[cell.attribute & 0x0F] &&
+                        terminal.background(row, column) == kOrder[(cell.attribute >> 4) & 7] &&
+                        terminal.blink(row, column) == ((cell.attribute & 0x80) != 0);
+      if (!same && ++mismatches < 5) ADD_FAILURE() << "cell " << row << "," << column;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(terminal.cursorRow(), std::min(frame.cursorRow, terminal.rows()));
+  EXPECT_EQ(terminal.cursorColumn(), std::min(frame.cursorColumn, terminal.columns()));
+  EXPECT_EQ(terminal.cursorVisible(), frame.cursorVisible);
+}
+
+TEST(SampleScreens, EveryFrameShowsOnEveryTerminal) {
+  const std::vector<Frame> frames = sampleFrames();
+  ASSERT_EQ(frames.size(), 3u);  // the notice, the finding screen, the display
+  const struct {
+    TerminalTraits traits;
+    EraseColour erase;
+  } terminals[] = {
+      {{}, EraseColour::Default},
+      {{.backColourErase = false, .eraseChars = true}, EraseColour::Default},
+      {{.backColourErase = true, .eraseChars = false}, EraseColour::Background},
+      {{.backColourErase = true, .eraseChars = true}, EraseColour::Background},
+  };
+  for (const auto& each : terminals) {
+    for (const TerminalSize size : {TerminalSize{25, 80}, TerminalSize{24, 80},
+                                    TerminalSize{20, 60}, TerminalSize{30, 100}}) {
+      SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns) + " bce " +
+                   std::to_string(each.traits.backColourErase) + " ech " +
+                   std::to_string(each.traits.eraseChars));
+      VtermScreen terminal(size.rows, size.columns, each.erase);
+      terminal.feed("\x1b[1;31;45mwhat the shell left\r\n$ ");
+      terminal.feed(enterBytes());
+      Renderer renderer(size, each.traits);
+      for (const Frame& frame : frames) {
+        terminal.feed(renderer.present(frame));
+        expectShows(terminal, frame);
+      }
+    }
+  }
+}
+
+// On an xterm: the finding screen within 100 bytes, the whole run within a tenth above the
+// plain encoding's 1565 bytes, a tick of the status bar's clock within 25.
+TEST(SampleScreens, ByteBudgetsOnAnXterm) {
+  const std::vector<Frame> frames = sampleFrames();
+  ASSERT_EQ(frames.size(), 3u);
+  const TerminalSize size{kRows, kColumns};
+  Renderer renderer(size, terminalTraitsFor("xterm-256color"));
+  const std::size_t notice = enterBytes().size() + renderer.present(frames[0]).size();
+  const std::size_t finding = renderer.present(frames[1]).size();
+  const std::size_t display =
+      renderer.present(frames[2]).size() + leaveBytes(frames[2], size).size();
+  EXPECT_LE(finding, 100u);
+  EXPECT_LE(notice + finding + display, 1721u);
+  Frame ticked = frames[2];
+  ticked.cells[77].code = '9';
+  EXPECT_LE(renderer.present(ticked).size(), 25u);
+}
+
+}  // namespace
+}  // namespace ridizudi

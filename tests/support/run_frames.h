@@ -1,0 +1,15 @@
+// The frames one whole run of the program shows, as the terminal would be asked to show them.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/renderer.h"
+
+namespace ridizudi::testing {
+
+// Runs the program once on a fake console with `data` as its data file (no pointer file yet) and
+// `typed` typed before the start; returns the model's frame at each present that changed it.
+std::vector<Frame> framesOfRun(std::string_view data, std::string_view typed);
+
+}  // namespace ridizudi::testing
