@@ -5,41 +5,22 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/cp437.h"
 #include "platform/renderer.h"
 #include "support/run_frames.h"
+#include "support/shown_frame.h"
 #include "support/vterm_screen.h"
 
 namespace ridizudi {
 namespace {
 
 using testing::EraseColour;
+using testing::expectShows;
 using testing::VtermScreen;
 
 std::vector<Frame> sampleFrames() {
   std::ifstream in(RIDIZUDI_SAMPLE, std::ios::binary);
   const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   return testing::framesOfRun(data, " ");  // one key typed before the start
-}
-
-// The cells, colours, blink and cursor of the part of the model that fits the terminal.
-void expectShows(const VtermScreen& terminal, const Frame& frame) {
-  constexpr int kOrder[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-  int mismatches = 0;
-  for (int row = 1; row <= std::min(terminal.rows(), kRows); ++row) {
-    for (int column = 1; column <= std::min(terminal.columns(), kColumns); ++column) {
-      const Cell cell = frame.cells[static_cast<std::size_t>(row - 1) * kColumns + column - 1];
-      const bool same = terminal.codePoint(row, column) == cp437Glyph(cell.code) &&
-                        terminal.foreground(row, column) == kOrder[cell.attribute & 0x0F] &&
-                        terminal.background(row, column) == kOrder[(cell.attribute >> 4) & 7] &&
-                        terminal.blink(row, column) == ((cell.attribute & 0x80) != 0);
-      if (!same && ++mismatches < 5) ADD_FAILURE() << "cell " << row << "," << column;
-    }
-  }
-  EXPECT_EQ(mismatches, 0);
-  EXPECT_EQ(terminal.cursorRow(), std::min(frame.cursorRow, terminal.rows()));
-  EXPECT_EQ(terminal.cursorColumn(), std::min(frame.cursorColumn, terminal.columns()));
-  EXPECT_EQ(terminal.cursorVisible(), frame.cursorVisible);
 }
 
 TEST(SampleScreens, EveryFrameShowsOnEveryTerminal) {
