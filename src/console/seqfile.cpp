@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "console/linebytes.h"
 #include "console/newfile.h"
 #include "console/runerror.h"
 
@@ -86,12 +87,12 @@ struct SeqFile {
   std::string path;  // the name as resolved in the table's directory
 
   // Input
-  FileId file;                   // the file that was opened, for the same-file checks
-  std::vector<char> chunk;       // records read so far and not yet passed
-  std::size_t pos = 0;           // next byte to take
-  std::size_t limit = 0;         // end of the records in `chunk`
-  std::uint64_t nextOffset = 0;  // where the next chunk starts in the file
-  bool ended = false;            // no more data, or the end mark was taken; never cleared
+  FileId file;                    // the file that was opened, for the same-file checks
+  std::unique_ptr<char[]> chunk;  // records read so far and not yet passed
+  std::size_t pos = 0;            // next byte to take
+  std::size_t limit = 0;          // end of the records in `chunk`
+  std::uint64_t nextOffset = 0;   // where the next chunk starts in the file
+  bool ended = false;             // no more data, or the end mark was taken; never cleared
 
   // Output
   EntryName name;       // the real name, which holds the old file until the close
@@ -164,7 +165,7 @@ bool loadChunk(SeqFile& f) {
   std::size_t got = 0;
   while (got < kChunkSize) {
     ssize_t n =
-        pread(f.fd, f.chunk.data() + got, kChunkSize - got, static_cast<off_t>(f.nextOffset + got));
+        pread(f.fd, f.chunk.get() + got, kChunkSize - got, static_cast<off_t>(f.nextOffset + got));
     if (n < 0) {
       if (errno == EINTR) continue;
       raiseStorageError();  // nothing is passed, so the next take reads the same chunk again
@@ -174,7 +175,7 @@ bool loadChunk(SeqFile& f) {
   }
   if (got == 0) return false;
   std::size_t padded = (got + kRecordSize - 1) / kRecordSize * kRecordSize;
-  std::memset(f.chunk.data() + got, 0, padded - got);
+  std::memset(f.chunk.get() + got, 0, padded - got);
   f.nextOffset += padded;  // the next record starts after the padding, even if the file grows
   f.pos = 0;
   f.limit = padded;
@@ -207,49 +208,44 @@ void takeLineFeedAfterCR(SeqFile& f) {
   if (c != kLF && c != kEnd) pushBack(f);
 }
 
-// A mark in the high bit of every byte of `word` that is below `limit` (at most 128); bytes after
-// a marked one in memory order may be marked too, but no byte before it.
-constexpr std::uint64_t bytesBelow(std::uint64_t word, unsigned char limit) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  return (word - kOnes * limit) & ~word & kHighBits;
-}
-
-// Every byte with a rule of its own in a line lies below this one.
-constexpr unsigned char kFirstPlainInEveryItem = kEndMark + 1;
-static_assert(kCR < kFirstPlainInEveryItem && kLF < kFirstPlainInEveryItem);
-
-// The end of the run of plain bytes from `p`, at most `end`. A line skips 8 bytes at a time to the
-// first low byte, which is looked at on its own (a tab is plain).
+// The end of the run of plain bytes from `p`, at most `end`.
 const char* plainRunEnd(const char* p, const char* end, const ByteSet& plain, bool forNumber) {
-  if (!forNumber) {
-    while (end - p >= 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, p, sizeof word);
-      std::uint64_t low = bytesBelow(word, kFirstPlainInEveryItem);
-      if (low == 0) {
-        p += 8;
-        continue;
-      }
-      if constexpr (std::endian::native == std::endian::little) {
-        p += std::countr_zero(low) / 8;
-      } else {
-        p += std::countl_zero(low) / 8;
-      }
-      if (!plain[static_cast<unsigned char>(*p)]) return p;
-      ++p;
-    }
-  }
+  if (!forNumber) return findLineRuleByte(p, end);
   while (p < end && plain[static_cast<unsigned char>(*p)]) ++p;
   return p;
 }
 
-// Moves the plain bytes that follow into `text`, as many as fit, without taking them one by one.
-void appendPlainRun(SeqFile& f, std::string& text, const ByteSet& plain, bool forNumber) {
-  const char* begin = f.chunk.data() + f.pos;
-  const char* end = begin + std::min(f.limit - f.pos, kMaxItemLength - text.size());
+// Where the item reader puts what it appends: the text, or for a skipped line only its length
+// and whether it is still the text looked for.
+struct ItemText {
+  std::string text;
+  std::size_t size() const { return text.size(); }
+  void append(const char* from, std::size_t count) { text.append(from, count); }
+};
+
+struct SkippedLine {
+  std::optional<std::string_view> wanted;
+  std::size_t length = 0;
+  bool same = true;
+
+  std::size_t size() const { return length; }
+  void append(const char* from, std::size_t count) {
+    if (same) {
+      same = wanted && length + count <= wanted->size() &&
+             std::memcmp(wanted->data() + length, from, count) == 0;
+    }
+    length += count;
+  }
+  bool isWanted() const { return wanted && same && length == wanted->size(); }
+};
+
+// Moves the plain bytes that follow into `item`, as many as fit, without taking them one by one.
+template <typename Item>
+void appendPlainRun(SeqFile& f, Item& item, const ByteSet& plain, bool forNumber) {
+  const char* begin = f.chunk.get() + f.pos;
+  const char* end = begin + std::min(f.limit - f.pos, kMaxItemLength - item.size());
   const char* p = plainRunEnd(begin, end, plain, forNumber);
-  text.append(begin, p);
+  item.append(begin, static_cast<std::size_t>(p - begin));
   f.pos += static_cast<std::size_t>(p - begin);
 }
 
@@ -260,13 +256,15 @@ SeqFile& inputFile(FileTable& files, int number) {
   return *f;
 }
 
-// The item reader shared by readLine and readNumber; an item ends at its 255th character at once.
-std::string readItem(SeqFile& f, bool forNumber) {
+// The item reader shared by readLine, readNumber and skipLines; an item ends at its 255th
+// character at once.
+template <typename Item>
+void readItem(SeqFile& f, bool forNumber, Item& item) {
   const ByteSet& plain = forNumber ? kPlainInNumber : kPlainInLine;
-  std::string text;
-  auto appendIsFull = [&text](int c) {
-    text.push_back(static_cast<char>(c));
-    return text.size() == kMaxItemLength;
+  auto appendIsFull = [&item](int c) {
+    const char byte = static_cast<char>(c);
+    item.append(&byte, 1);
+    return item.size() == kMaxItemLength;
   };
 
   int c = takeByte(f);
@@ -276,19 +274,19 @@ std::string readItem(SeqFile& f, bool forNumber) {
   if (c == kEnd) raiseError(code::kInputPastEnd);
 
   for (;;) {
-    if (c == kEnd) return text;
+    if (c == kEnd) return;
     if (c == kCR) {
       takeLineFeedAfterCR(f);
-      return text;
+      return;
     }
     if (c == kLF) {
       // An LF on its own stays in the text; so does a CR right after LFs, except in a number.
       while (c == kLF) {
-        if (appendIsFull(c)) return text;
+        if (appendIsFull(c)) return;
         c = takeByte(f);
       }
       if (c == kCR) {
-        if (!forNumber && appendIsFull(c)) return text;
+        if (!forNumber && appendIsFull(c)) return;
         c = takeByte(f);
       }
       continue;
@@ -297,7 +295,7 @@ std::string readItem(SeqFile& f, bool forNumber) {
       c = takeByte(f);
       continue;
     }
-    if (forNumber && c == kComma) return text;
+    if (forNumber && c == kComma) return;
     if (forNumber && c == kBlank) {
       do c = takeByte(f);
       while (c == kBlank);
@@ -306,11 +304,11 @@ std::string readItem(SeqFile& f, bool forNumber) {
       } else if (c != kComma && c != kEnd) {
         pushBack(f);
       }
-      return text;
+      return;
     }
-    if (appendIsFull(c)) return text;
-    appendPlainRun(f, text, plain, forNumber);
-    if (text.size() == kMaxItemLength) return text;
+    if (appendIsFull(c)) return;
+    appendPlainRun(f, item, plain, forNumber);
+    if (item.size() == kMaxItemLength) return;
     c = takeByte(f);
   }
 }
@@ -387,7 +385,8 @@ std::unique_ptr<SeqFile> openForReading(std::string path) {
   if (f->fd < 0) raiseError(code::kFileNotFound);
   if (fstat(f->fd, &st) != 0 || !isRegularFile(st)) raiseError(code::kFileNotFound);
   f->file = idOf(st);
-  f->chunk.resize(kChunkSize);
+  // Only bytes read are ever looked at, so the chunk is not filled first.
+  f->chunk = std::make_unique_for_overwrite<char[]>(kChunkSize);
   return f;
 }
 
@@ -451,11 +450,36 @@ std::uint64_t bytesTaken(FileTable& files, int number) {
 }
 
 std::string readLine(FileTable& files, int number) {
-  return readItem(inputFile(files, number), false);
+  ItemText line;
+  readItem(inputFile(files, number), false, line);
+  return std::move(line.text);
 }
 
 Single readNumber(FileTable& files, int number) {
-  return parseNumber(readItem(inputFile(files, number), true));
+  ItemText item;
+  readItem(inputFile(files, number), true, item);
+  return parseNumber(item.text);
+}
+
+SkippedLines skipLines(FileTable& files, int number, std::uint64_t most,
+                       std::optional<std::string_view> stopAt) {
+  SeqFile& f = inputFile(files, number);
+  SkippedLines skipped;
+  while (skipped.count < most) {
+    // Between lines, atEnd would fetch the next chunk or say yes: that is the caller's to test.
+    if (skipped.count > 0 &&
+        (f.ended || f.pos == f.limit || static_cast<unsigned char>(f.chunk[f.pos]) == kEndMark)) {
+      break;
+    }
+    SkippedLine line{stopAt};
+    readItem(f, false, line);
+    if (line.isWanted()) {
+      skipped.found = true;
+      break;
+    }
+    ++skipped.count;
+  }
+  return skipped;
 }
 
 void writeNumberLine(FileTable& files, int number, Single value) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,20 @@ struct FileTable {
 void openFile(FileTable& files, int number, std::string_view name, FileMode mode);
 bool atEnd(FileTable& files, int number);
 std::string readLine(FileTable& files, int number);
+
+// What skipLines passed over: how many lines, and whether it stopped on the line it looked for,
+// which it has read but not counted.
+struct SkippedLines {
+  std::uint64_t count = 0;
+  bool found = false;
+};
+// Reads up to `most` lines as readLine does, without keeping their text, many bytes at a time;
+// with `stopAt` it also stops after the first line whose text that is. The first line is read
+// and fails just as readLine's would. After it the skip stops early, before a line, where atEnd
+// would fetch more of the file or say yes, so that a caller who tests atEnd between lines makes
+// that test, with whatever it raises, exactly where it would between readLine calls.
+SkippedLines skipLines(FileTable& files, int number, std::uint64_t most,
+                       std::optional<std::string_view> stopAt = std::nullopt);
 Single readNumber(FileTable& files, int number);
 void writeNumberLine(FileTable& files, int number, Single value);
 void closeFile(FileTable& files, int number);

@@ -1,10 +1,12 @@
 // Reading lines: the record view with its NUL padding, the end mark, the CR/LF/NUL rules, the
-// 255-character limit, and the large reads that must show the same bytes.
+// 255-character limit, and the large reads that must show the same bytes; skipping lines finds the
+// same lines on every one of these files.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "seqfile_fixture.h"
+#include "skip_walk.h"
 
 namespace ridizudi::testing {
 namespace {
@@ -38,6 +40,20 @@ TEST_P(LinesOfFile, ReadsTheLinesThenEnds) {
   // After the failed read the file is still open and still ended.
   EXPECT_TRUE(atEnd(files, 1));
   EXPECT_EQ(raisedCode([&] { readLine(files, 1); }), code::kInputPastEnd);
+}
+
+// Walks of seeded skips, each on a fresh open of the file, each checked line by line.
+constexpr std::uint32_t kSkipWalks = 24;
+
+TEST_P(LinesOfFile, SkipsPassOverTheSameLines) {
+  const LineCase& c = GetParam();
+  dir.write("F.TXT", c.bytes);
+  for (std::uint32_t seed = 1; seed <= kSkipWalks; ++seed) {
+    SCOPED_TRACE(seed);
+    FileTable table(dir.path);
+    openFile(table, 1, "F.TXT", FileMode::Input);
+    walkWithSkips(table, c.lines, seed);
+  }
 }
 
 const std::string k300(300, 'x');
@@ -221,19 +237,36 @@ std::ostream& operator<<(std::ostream& out, const ChunkEdgeCase& c) {
   return out << c.label;
 }
 
-class AtTheChunkEdge : public SeqFileTest, public ::testing::WithParamInterface<ChunkEdgeCase> {};
+class AtTheChunkEdge : public SeqFileTest, public ::testing::WithParamInterface<ChunkEdgeCase> {
+ protected:
+  // Writes EDGE.TXT and gives the lines it holds.
+  std::vector<std::string> writeEdgeFile() {
+    const ChunkEdgeCase& c = GetParam();
+    std::vector<std::string> expected;
+    std::string cutLine;
+    std::string bytes = fillerOf(kChunk - 1, expected, cutLine) + c.tail;
+    for (const std::string& line : c.lines) {
+      expected.push_back(line.starts_with('*') ? cutLine + line.substr(1) : line);
+    }
+    dir.write("EDGE.TXT", bytes);
+    return expected;
+  }
+};
 
 TEST_P(AtTheChunkEdge, ReadsAcrossTheBoundary) {
-  const ChunkEdgeCase& c = GetParam();
-  std::vector<std::string> expected;
-  std::string cutLine;
-  std::string bytes = fillerOf(kChunk - 1, expected, cutLine) + c.tail;
-  for (const std::string& line : c.lines) {
-    expected.push_back(line.starts_with('*') ? cutLine + line.substr(1) : line);
-  }
-  dir.write("EDGE.TXT", bytes);
+  const std::vector<std::string> expected = writeEdgeFile();
   openFile(files, 1, "EDGE.TXT", FileMode::Input);
   EXPECT_EQ(readAllLines(files, 1), expected);
+}
+
+TEST_P(AtTheChunkEdge, SkipsAcrossTheBoundary) {
+  const std::vector<std::string> expected = writeEdgeFile();
+  for (std::uint32_t seed = 1; seed <= kSkipWalks; ++seed) {
+    SCOPED_TRACE(seed);
+    FileTable table(dir.path);
+    openFile(table, 1, "EDGE.TXT", FileMode::Input);
+    walkWithSkips(table, expected, seed);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,12 +8,17 @@
 // - readLine, readNumber and atEnd, in the order the input chooses, give on a file of the bytes
 //   what a plain byte-by-byte reader following the record view gives: lines of at most 255
 //   characters with no NUL, each read taking at least one byte, so the reading ends.
+// - skipLines, in place of a read, passes over the lines that as many readLine calls would read,
+//   stopping where they stop: at a caret line when it looks for one, at the end when the caller
+//   tests atEnd between lines, or else with the code the first read past the end raises.
 //
 // The input: byte 0 is kAcrossChunk, then one byte more, or any other value; the next byte is the
 // number of choice bytes that follow (1 to 8: bit 0 asks atEnd before the read, bit 1 reads a
-// number, not a line); the rest is the text and the file's bytes. After kAcrossChunk the file holds
-// filler lines first, so that the text starts up to 255 bytes before the end of the first read
-// chunk. See run_fuzz.cpp for how to build and run the fuzzers.
+// number, not a line, bit 2 skips lines in place of the read, testing atEnd between lines when
+// bit 0 is set, bit 3 makes the skip stop after a caret line, and bits 4 to 7 are the number of
+// lines to skip, less one); the rest is the text and the file's bytes. After kAcrossChunk the file
+// holds filler lines first, so that the text starts up to 255 bytes before the end of the first
+// read chunk. See run_fuzz.cpp for how to build and run the fuzzers.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -27,10 +32,13 @@
 #include "console/seqfile.h"
 #include "console/values.h"
 #include "fuzz/fuzz_support.h"
+#include "support/plain_reader.h"
 
 namespace ridizudi::fuzzing {
 
 namespace {
+
+using testing::PlainReader;
 
 constexpr std::uint8_t kAcrossChunk = 0xA5;
 constexpr std::size_t kChunkSize = 64 * 1024;   // the file layer reads this much at a time
@@ -38,10 +46,11 @@ constexpr std::size_t kFillerLineLength = 254;  // with CR LF, two records a lin
 constexpr std::size_t kMaxChoices = 8;
 constexpr std::uint8_t kTestEndFirst = 0x01;
 constexpr std::uint8_t kReadNumber = 0x02;
+constexpr std::uint8_t kSkipLines = 0x04;
+constexpr std::uint8_t kSkipToCaret = 0x08;
+constexpr int kSkipCountShift = 4;
 
-constexpr std::size_t kRecordSize = 128;
 constexpr std::size_t kMaxLineLength = 255;
-constexpr int kEnd = -1;
 constexpr char kEndMark = '\x1a';
 constexpr char kCR = '\r';
 constexpr char kLF = '\n';
@@ -209,79 +218,6 @@ void checkIntegerFormat(std::string_view two) {
   require(text == formatNumber(toSingle(value)), "the two formatNumbers differ on an integer");
 }
 
-// The file as the record view shows it, read one byte at a time, step by step as the readers are
-// described; it stands beside the file layer, which reads whole runs of bytes at once.
-struct PlainReader {
-  std::string bytes;  // up to the first end mark, NUL-padded to whole records
-  std::size_t next = 0;
-  bool ended = false;
-
-  explicit PlainReader(std::string_view data) : bytes(data) {
-    bytes.resize((bytes.size() + kRecordSize - 1) / kRecordSize * kRecordSize, kNul);
-    bytes = bytes.substr(0, bytes.find(kEndMark));
-  }
-  int take() {
-    if (ended || next == bytes.size()) {
-      ended = true;
-      return kEnd;
-    }
-    return static_cast<unsigned char>(bytes[next++]);
-  }
-  void pushBack() { --next; }
-  bool atEnd() const { return ended || next == bytes.size(); }
-  void takeLineFeedAfterCR() {
-    int c = take();
-    if (c != kLF && c != kEnd) pushBack();
-  }
-
-  // The text of one item, or nothing for code 62.
-  std::optional<std::string> readItem(bool forNumber) {
-    std::string text;
-    auto appendIsFull = [&text](int c) {
-      text += static_cast<char>(c);
-      return text.size() == kMaxLineLength;
-    };
-    int c = take();
-    while (forNumber && c == ' ') c = take();
-    if (c == kEnd) return std::nullopt;
-    for (;;) {
-      if (c == kEnd) return text;
-      if (c == kCR) {
-        takeLineFeedAfterCR();
-        return text;
-      }
-      if (c == kLF) {
-        if (appendIsFull(c)) return text;
-        c = take();
-        while (c == kLF) {
-          if (appendIsFull(c)) return text;
-          c = take();
-        }
-        if (c == kCR) {
-          if (!forNumber && appendIsFull(c)) return text;
-          c = take();
-        }
-      } else if (c == kNul) {
-        c = take();
-      } else if (forNumber && c == ',') {
-        return text;
-      } else if (forNumber && c == ' ') {
-        do c = take();
-        while (c == ' ');
-        if (c == kCR) {
-          takeLineFeedAfterCR();
-        } else if (c != ',' && c != kEnd) {
-          pushBack();
-        }
-        return text;
-      } else {
-        if (appendIsFull(c)) return text;
-        c = take();
-      }
-    }
-  }
-};
-
 // What one read gave: the line's text or the number's value, or the code it raised.
 struct ReadResult {
   int code = 0;
@@ -325,6 +261,50 @@ void checkLine(const std::string& line) {
   }
 }
 
+// What a skip of up to `most` lines gave: how many it passed over, whether it stopped on the
+// caret line, and the code it raised.
+struct SkipResult {
+  int code = 0;
+  std::uint64_t count = 0;
+  bool found = false;
+  friend bool operator==(const SkipResult&, const SkipResult&) = default;
+};
+
+// One line at a time, as the program did before it skipped many lines at once.
+SkipResult skipPlain(PlainReader& plain, std::uint64_t most, bool testEnd, bool toCaret) {
+  SkipResult result;
+  while (result.count < most && !(testEnd && plain.atEnd())) {
+    const std::optional<std::string> line = plain.readItem(false);
+    if (!line) return {code::kInputPastEnd, result.count, false};
+    if (toCaret && *line == "^") {
+      result.found = true;
+      break;
+    }
+    ++result.count;
+  }
+  return result;
+}
+
+SkipResult skipReal(FileTable& files, std::uint64_t most, bool testEnd, bool toCaret) {
+  SkipResult result;
+  try {
+    while (result.count < most && !(testEnd && atEnd(files, 1))) {
+      const SkippedLines skipped = toCaret ? skipLines(files, 1, most - result.count, "^")
+                                           : skipLines(files, 1, most - result.count);
+      require(skipped.count <= most - result.count, "skipLines passed more lines than asked");
+      require(skipped.count > 0 || skipped.found, "skipLines made no progress");
+      result.count += skipped.count;
+      if (skipped.found) {
+        result.found = true;
+        break;
+      }
+    }
+  } catch (const RunError& error) {
+    result.code = error.code;
+  }
+  return result;
+}
+
 void checkReaders(std::string_view data, std::string_view choices) {
   const std::string& directory = freshDirectory();
   writeFile(directory + "/DATA", data);
@@ -335,6 +315,17 @@ void checkReaders(std::string_view data, std::string_view choices) {
   for (std::size_t step = 0;; ++step) {
     require(step <= plain.bytes.size() + 1, "the readers do not come to the end");
     const auto choice = static_cast<std::uint8_t>(choices[step % choices.size()]);
+    if (choice & kSkipLines) {
+      const std::uint64_t most = (choice >> kSkipCountShift) + 1u;
+      const bool testEnd = (choice & kTestEndFirst) != 0;
+      const bool toCaret = (choice & kSkipToCaret) != 0;
+      const SkipResult real = skipReal(files, most, testEnd, toCaret);
+      require(real == skipPlain(plain, most, testEnd, toCaret),
+              "a skip differs from reading line by line");
+      require(atEnd(files, 1) == plain.atEnd(), "atEnd after a skip differs from the record view");
+      if (real.code == code::kInputPastEnd || plain.atEnd()) return;  // every read now gives 62
+      continue;
+    }
     if (choice & kTestEndFirst) {
       require(atEnd(files, 1) == plain.atEnd(), "atEnd differs from the record view");
     }
