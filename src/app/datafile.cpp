@@ -81,7 +81,7 @@ void tell(const HeaderReader& reader, Single number, const std::string& line, Ap
 }  // namespace
 
 bool isCaretLine(const std::string& line) {
-  return sameText(line, "^");
+  return sameText(line, std::string(kCaretLine));
 }
 
 bool isBeepDirective(const std::string& line) {

@@ -20,7 +20,8 @@ constexpr std::string_view kDataFileName = "RIDIZUDI.TXT";
 // all its digits, so a saved pointer loses none.
 constexpr double kLargestPointer = 9'999'999;
 
-// A line whose whole text is "^": it ends the header block and closes each muse.
+// The whole text of a caret line: it ends the header block and closes each muse.
+inline constexpr std::string_view kCaretLine = "^";
 bool isCaretLine(const std::string& line);
 // "^BEEP", "^Beep" or "^beep", exactly.
 bool isBeepDirective(const std::string& line);

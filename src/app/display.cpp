@@ -1,5 +1,8 @@
 #include "app/display.h"
 
+#include <cstdint>
+#include <string_view>
+
 #include "app/datafile.h"
 #include "app/errorline.h"
 #include "app/locations.h"
@@ -11,6 +14,26 @@ namespace {
 constexpr int kLongestDirectiveLine = 5;  // "^Thd3": longer lines are always shown as they are
 
 constexpr Single kOne{1.0};
+// The search has no count of its own: it stops at a caret line or at the end of the file.
+constexpr std::uint64_t kEveryLine = UINT64_MAX;
+
+// How many whole numbers lie from `first` to `last`; none when `last` is below `first`. The line
+// counters are whole Singles, so the count is exact.
+std::uint64_t linesFromTo(Single first, Single last) {
+  if (last < first) return 0;
+  return static_cast<std::uint64_t>(last.value - first.value) + 1;
+}
+
+// Pointer + 1, `count` times. Every whole number up to 2^24 is a Single, so up to there that is a
+// plain sum; beyond, each + 1 rounds as it did line by line.
+Single plusLines(Single pointer, std::uint64_t count) {
+  constexpr double kLastExactWhole = 16777216;  // 2^24
+  if (pointer.value + static_cast<double>(count) <= kLastExactWhole) {
+    return makeSingle(pointer.value + static_cast<double>(count));
+  }
+  for (; count > 0; --count) pointer = pointer + kOne;
+  return pointer;
+}
 
 void printLine(TextScreen& screen, const std::string& line) {
   screen.printString(line);
@@ -49,6 +72,41 @@ void showLine(StepContext& ctx, const std::string& line) {
   showShortLine(ctx, line);
 }
 
+// The search: skips to the caret line that opens the next muse, or to the first line of the next
+// muse when one was shown before it in this run. Pointer is the number of the next line to read.
+// False when the file ends first.
+bool findOpeningCaret(StepContext& ctx) {
+  RunState& state = ctx.state;
+  for (;;) {
+    enterStep(ctx.trap, kTestEndWhileSearching);
+    if (atEnd(ctx.files, kDataFile)) return false;
+    enterStep(ctx.trap, kTestContinuingInSearch);
+    if (state.Continuing) return true;
+    enterStep(ctx.trap, kReadWhileSearching);
+    const SkippedLines skipped = skipLines(ctx.files, kDataFile, kEveryLine, kCaretLine);
+    enterStep(ctx.trap, kTestCaretInSearch);
+    state.Pointer = plusLines(state.Pointer, skipped.count);
+    if (skipped.found) return true;
+  }
+}
+
+// The display: prints the muse's lines up to the caret line that closes it; Pointer is the number
+// of the line last read. False when the file ends first.
+bool printToClosingCaret(StepContext& ctx) {
+  RunState& state = ctx.state;
+  for (;;) {
+    enterStep(ctx.trap, kCountMuseLine);
+    state.Pointer = state.Pointer + kOne;
+    enterStep(ctx.trap, kTestEndOfMuse);
+    if (atEnd(ctx.files, kDataFile)) return false;
+    enterStep(ctx.trap, kReadMuseLine);
+    const std::string line = readLine(ctx.files, kDataFile);
+    enterStep(ctx.trap, kTestClosingCaret);
+    if (isCaretLine(line)) return true;
+    showLine(ctx, line);
+  }
+}
+
 }  // namespace
 
 void positionAtPointer(StepContext& ctx) {
@@ -62,15 +120,17 @@ void positionAtPointer(StepContext& ctx) {
     return;
   }
   enterStep(ctx.trap, kSkipToPointer);
-  const Single last = state.Pointer + toSingle(-1);
-  for (Single j = state.HeaderEnd + kOne; j <= last; j = j + kOne) {
+  // Lines HeaderEnd + 1 to Pointer - 1 are dropped, each after an end test; skipLines stops at
+  // every point where that test could say yes or read on, so the test is made there.
+  for (std::uint64_t left = linesFromTo(state.HeaderEnd + kOne, state.Pointer + toSingle(-1));
+       left > 0;) {
     enterStep(ctx.trap, kTestEndWhileSkipping);
     if (atEnd(ctx.files, kDataFile)) {
       rewindData(ctx);
       return;
     }
     enterStep(ctx.trap, kSkipLine);
-    readLine(ctx.files, kDataFile);
+    left -= skipLines(ctx.files, kDataFile, left).count;
     enterStep(ctx.trap, kSkipToPointer);
   }
 }
@@ -84,10 +144,11 @@ void rewindData(StepContext& ctx) {
   enterStep(ctx.trap, kCountHeaderSkip);
   // No clamp to 1: with HeaderEnd = 1 the header's caret line must stay next, or every wrap would
   // skip the first muse for good.
-  const Single skip = state.HeaderEnd + toSingle(-1);
-  for (Single j = kOne; j <= skip; j = j + kOne) {
+  const std::uint64_t skip = linesFromTo(kOne, state.HeaderEnd + toSingle(-1));
+  // With no end test, a file that has become shorter fails here with 62, as a read would.
+  for (std::uint64_t left = skip; left > 0;) {
     enterStep(ctx.trap, kSkipHeaderLine);
-    readLine(ctx.files, kDataFile);
+    left -= skipLines(ctx.files, kDataFile, left).count;
   }
   enterStep(ctx.trap, kTestContinuingOnRewind);
   if (state.Continuing) {
@@ -98,44 +159,16 @@ void rewindData(StepContext& ctx) {
   state.Pointer = state.HeaderEnd;
 }
 
+// The search is left out when the run starts at the first muse; after a rewind it is made again.
+// A second end of the file in one call means the file holds no complete muse.
 ShowResult showNext(StepContext& ctx) {
   RunState& state = ctx.state;
   enterStep(ctx.trap, kClearRewound);
   bool rewound = false;
   enterStep(ctx.trap, kTestWrapped);
-  bool searching = !state.Wrapped;
+  bool search = !state.Wrapped;
   for (;;) {
-    // The search: skip to the caret line that opens the next muse. Pointer is the next line.
-    while (searching) {
-      enterStep(ctx.trap, kTestEndWhileSearching);
-      if (atEnd(ctx.files, kDataFile)) break;
-      enterStep(ctx.trap, kTestContinuingInSearch);
-      if (state.Continuing) {
-        searching = false;
-        break;
-      }
-      enterStep(ctx.trap, kReadWhileSearching);
-      const std::string line = readLine(ctx.files, kDataFile);
-      enterStep(ctx.trap, kTestCaretInSearch);
-      if (isCaretLine(line)) {
-        searching = false;
-        break;
-      }
-      state.Pointer = state.Pointer + kOne;
-    }
-    // The display: Pointer is the line last read.
-    while (!searching) {
-      enterStep(ctx.trap, kCountMuseLine);
-      state.Pointer = state.Pointer + kOne;
-      enterStep(ctx.trap, kTestEndOfMuse);
-      if (atEnd(ctx.files, kDataFile)) break;
-      enterStep(ctx.trap, kReadMuseLine);
-      const std::string line = readLine(ctx.files, kDataFile);
-      enterStep(ctx.trap, kTestClosingCaret);
-      if (isCaretLine(line)) return ShowResult::Shown;
-      showLine(ctx, line);
-    }
-    // The data file ended.
+    if ((!search || findOpeningCaret(ctx)) && printToClosingCaret(ctx)) return ShowResult::Shown;
     enterStep(ctx.trap, kDataFileEnded);
     if (rewound) {
       state.ErrorContext = "No closing ^.";
@@ -148,7 +181,7 @@ ShowResult showNext(StepContext& ctx) {
     enterStep(ctx.trap, kSetRewound);
     rewound = true;
     enterStep(ctx.trap, kSearchAgain);
-    searching = true;
+    search = true;
   }
 }
 

@@ -167,6 +167,16 @@ struct DataBench : StepBench {
   }
 };
 
+// Lines 1 to 20000 header lines, 20001 its caret; 20002 "first", 20003 caret; 20004 to 50003 a
+// long muse, 50004 caret; 50005 "third", 50006 caret: about 800 KB, many of the reader's chunks.
+std::string longFile() {
+  std::string bytes;
+  for (int i = 1; i <= 20000; ++i) bytes += "header line " + std::to_string(i) + "\r\n";
+  bytes += "^\r\nfirst\r\n^\r\n";
+  for (int i = 1; i <= 30000; ++i) bytes += "long " + std::to_string(i) + "\r\n";
+  return bytes + "^\r\nthird\r\n^\r\n" + kEndOfFileMark;
+}
+
 TEST(Positioning, LeavesThePointedLineNextOrMarksTheFirstMuse) {
   struct Case {
     std::string_view data;
@@ -177,6 +187,7 @@ TEST(Positioning, LeavesThePointedLineNextOrMarksTheFirstMuse) {
   };
   const std::string threeMuses = dosText(kThreeMuses);
   const std::string caretFirst = dosText({"^", "one", "^"});
+  const std::string longOne = longFile();
   const Case cases[] = {
       {threeMuses, -3, true, 2, "one|^"},
       {threeMuses, 0, true, 2, "one|^"},
@@ -193,6 +204,11 @@ TEST(Positioning, LeavesThePointedLineNextOrMarksTheFirstMuse) {
       {caretFirst, 1, true, 1, "one|^"},
       {caretFirst, 2, false, 2, "one|^"},
       {caretFirst, 9, false, 1, "^|one"},  // rewound: the caret of line 1 is kept
+      {longOne, 20001, true, 20001, "first|^"},
+      {longOne, 40000, false, 40000, "long 19997|long 19998"},
+      {longOne, 50006, false, 50006, "^|<end>"},
+      {longOne, 50008, false, 20001, "^|first"},
+      {longOne, 9999999, false, 20001, "^|first"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.data.size() << " bytes, pointer " << c.pointer);
@@ -301,6 +317,11 @@ TEST(ShowNext, EveryPathEndsWithThePointerOnTheClosingCaret) {
        "a\nb\na\nb\n"},
       {"only an unclosed muse, searched", dosText({"h", "^", "a"}), 4, 1, ShowResult::NoMuse, 2,
        "a\n"},
+      {"long file, pointer inside the long muse", longFile(), 30000, 1, ShowResult::Shown, 50006,
+       "third\n"},
+      {"long file, past the end", longFile(), 60000, 1, ShowResult::Shown, 20003, "first\n"},
+      {"long file, continuing after a rewind", longFile(), 50004, 2, ShowResult::Shown, 20003,
+       "third\nfirst\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -321,6 +342,21 @@ TEST(ShowNext, EveryPathEndsWithThePointerOnTheClosingCaret) {
                 "ERROR # 0 :  0  occurred!  No closing ^.");
     }
   }
+}
+
+// Pointer counts the lines the search passes as a Single: past 2^24 a further 1 is lost in the
+// rounding, line after line, so the count stops there.
+TEST(ShowNext, SearchPastTwoToTheTwentyFourthLinesCountsAsSinglesDo) {
+  constexpr long kLastExactWhole = 16777216;
+  std::string emptyLines = "\r\n";
+  while (emptyLines.size() < 2 * (kLastExactWhole + 10)) emptyLines += emptyLines;
+  emptyLines.resize(2 * (kLastExactWhole + 10));
+  DataBench bench("^\r\n" + emptyLines + "^\r\nm\r\n^\r\n" + kEndOfFileMark);
+  bench.state.Pointer = toSingle(2);
+  positionAtPointer(bench.ctx);
+  EXPECT_EQ(showNext(bench.ctx), ShowResult::Shown);
+  EXPECT_EQ(bench.shownRows(), "m\n");
+  EXPECT_EQ(bench.state.Pointer, toSingle(kLastExactWhole));
 }
 
 }  // namespace
