@@ -1,15 +1,17 @@
-# Thin wrapper over CMake: `make`, `make run`, `make test`, `make install`, `make bench`, `make lint`,
-# `make fuzz`.
+# Thin wrapper over CMake: `make`, `make run`, `make test`, `make install`, `make uninstall`,
+# `make package`, `make bench`, `make lint`, `make fuzz`.
 PREFIX ?= /usr/local
 DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+MAKEFLAGS += --no-print-directory
 
 BUILD_PACKAGES := cmake make g++ pkg-config
-TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libgmock-dev libvterm-dev clang-format
+TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libgmock-dev libvterm-dev clang-format mandoc man-db
 BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev python3
 LINT_PACKAGES := clang-tidy clang-format
+PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file lintian
 
-.PHONY: all release run test bench lint fuzz install clean
+.PHONY: all release run test bench lint fuzz install uninstall package clean
 
 all: release
 
@@ -26,7 +28,8 @@ run: release
 
 test:
 	@scripts/ensure-packages $(TEST_PACKAGES)
-	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DRIDIZUDI_SANITIZE=ON -DRIDIZUDI_TESTS=ON
+	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DRIDIZUDI_SANITIZE=ON -DRIDIZUDI_TESTS=ON \
+	  -DRIDIZUDI_WERROR=ON
 	cmake --build build/asan -j $(JOBS)
 	ctest --test-dir build/asan --output-on-failure --timeout 300 -j $(JOBS)
 
@@ -38,7 +41,8 @@ bench:
 
 lint:
 	@scripts/ensure-packages $(LINT_PACKAGES) $(TEST_PACKAGES)
-	cmake -S . -B build/lint -DCMAKE_BUILD_TYPE=Debug -DRIDIZUDI_TESTS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	cmake -S . -B build/lint -DCMAKE_BUILD_TYPE=Debug -DRIDIZUDI_TESTS=ON -DRIDIZUDI_WERROR=ON \
+	  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 	cmake --build build/lint -j $(JOBS)
 	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 	git ls-files 'src/*.cpp' | xargs -P $(JOBS) -n 1 clang-tidy -p build/lint --quiet
@@ -60,8 +64,28 @@ fuzz:
 	    -artifact_prefix=build/fuzz/artifacts-$$target/ || exit 1; \
 	done
 
+# Both programs, their man pages, and README, licence and sample under share/doc/ridizudi.
+# `make uninstall` (with the same DESTDIR) removes what the last `make install` put in place, as
+# cmake listed it in build/release/install_manifest.txt.
+MANIFEST := build/release/install_manifest.txt
 install: release
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+uninstall:
+	@[ -f $(MANIFEST) ] || { echo "Nothing was installed from this tree."; exit 1; }
+	@sed 's|^|$(DESTDIR)|' $(MANIFEST) | xargs -r -d '\n' rm -fv
+	@sed -n 's|^\(.*\)/README.md$$|$(DESTDIR)\1|p' $(MANIFEST) | xargs -r -d '\n' rmdir -v
+	@rm -f $(MANIFEST)
+
+# A Debian package in build/package, listed and checked (and linted) by scripts/check-package.
+package:
+	@scripts/ensure-packages $(PACKAGE_PACKAGES)
+	cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DRIDIZUDI_TESTS=OFF -DRIDIZUDI_DEBIAN=ON \
+	  -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build build/package -j $(JOBS)
+	rm -f build/package/ridizudi_*.deb
+	cd build/package && cpack -G DEB
+	scripts/check-package build/package/ridizudi_*.deb
 
 clean:
 	rm -rf build

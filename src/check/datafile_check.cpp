@@ -368,14 +368,14 @@ CheckResult checkDataFile(const std::string& path, const std::string& shownName,
 std::string reportText(const CheckResult& result, const std::string& shownName) {
   std::string text;
   for (const Remark& remark : result.remarks) {
-    text += shownName;
-    if (remark.line > 0) text += ":" + std::to_string(remark.line);
-    text += remark.finding ? ": " : ": note: ";
-    text += remark.text + "\n";
+    text.append(shownName);
+    if (remark.line > 0) text.append(":").append(std::to_string(remark.line));
+    text.append(remark.finding ? ": " : ": note: ").append(remark.text).append("\n");
   }
-  text += "lines " + std::to_string(result.lines) + ", header ends at line " +
-          std::to_string(result.headerEnd) + ", " + std::to_string(result.muses) + " muses, " +
-          std::to_string(result.findings()) + " findings\n";
+  text.append("lines ").append(std::to_string(result.lines));
+  text.append(", header ends at line ").append(std::to_string(result.headerEnd));
+  text.append(", ").append(std::to_string(result.muses)).append(" muses, ");
+  text.append(std::to_string(result.findings())).append(" findings\n");
   return text;
 }
 
