@@ -1,7 +1,7 @@
 // The bytes the renderer writes for the three screens of a sample run (the notice, the finding
-// screen and the display of the data file given, one key typed before the start) and for a
+// screen and the display of the data file given, pointer 1, one key typed before the start) and a
 // change of one cell, on an 80 x 25 terminal of the TERM given. Prints one line per figure:
-// "<name> <bytes>". With a second argument, also writes the frames there for bench/curses_bytes.py:
+// "<name> <bytes>". Given FRAMES-OUT, also writes the frames there for bench/curses_bytes.py:
 // per frame a line "<cursor row> <cursor column> <cursor visible>", then per row a line of its 80
 // glyphs in UTF-8 and a line of its 80 attributes as hex pairs.
 #include <cstdio>
@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     std::cerr << "render_bytes: cannot read " << argv[1] << '\n';
     return 1;
   }
-  std::vector<Frame> frames = ridizudi::testing::framesOfRun(data, kTypedKey);
+  std::vector<Frame> frames =
+      ridizudi::testing::framesOfRun(data, ridizudi::testing::kPointerOne, kTypedKey);
   if (frames.size() < 3) {
     std::cerr << "render_bytes: the run showed " << frames.size() << " frames, not three screens\n";
     return 1;

@@ -20,7 +20,7 @@ using testing::VtermScreen;
 std::vector<Frame> sampleFrames() {
   std::ifstream in(RIDIZUDI_SAMPLE, std::ios::binary);
   const std::string data{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return testing::framesOfRun(data, " ");  // one key typed before the start
+  return testing::framesOfRun(data, testing::kPointerOne, " ");  // a key typed before the start
 }
 
 TEST(SampleScreens, EveryFrameShowsOnEveryTerminal) {

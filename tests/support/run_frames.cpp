@@ -6,9 +6,11 @@
 
 namespace ridizudi::testing {
 
-std::vector<Frame> framesOfRun(std::string_view data, std::string_view typed) {
+std::vector<Frame> framesOfRun(std::string_view data, std::string_view pointer,
+                               std::string_view typed) {
   TempDir directory;
   directory.write("RIDIZUDI.TXT", data);
+  directory.write("RIDIZUDI.LOC", pointer);
   FakeConsole fake;
   fake.keyboard.type(typed);
   std::vector<Frame> frames;
