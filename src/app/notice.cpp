@@ -1,5 +1,7 @@
 #include "app/notice.h"
 
+#include <algorithm>
+
 #include "app/locations.h"
 
 namespace ridizudi {
@@ -11,10 +13,18 @@ constexpr std::string_view kTopEdgeItem = "* ";
 constexpr int kSecondsPerMinute = 60;
 constexpr int kLastSecond = 59;
 
-// The seconds of the clock's time text; the screen is shown before each read.
-Single readSeconds(Console& console) {
+// One read of the clock: the seconds of its time text, and when on the monotonic clock they next
+// change. The screen is shown before each read.
+struct SecondsRead {
+  Single seconds;
+  double nextChangeAt;
+};
+
+SecondsRead readSeconds(Console& console) {
   present(console);
-  return parseNumber(rightText(timeText(console), 2));
+  const LocalTime time = console.clock.now();
+  const double nextChangeAt = console.clock.monotonicSeconds() + secondsToNextTimeTextSecond(time);
+  return {parseNumber(rightText(timeTextOf(time), 2)), nextChangeAt};
 }
 
 void drawFrame(StepContext& ctx) {
@@ -64,6 +74,9 @@ void showNotice(StepContext& ctx) {
 
 void waitSecondsOrKey(StepContext& ctx) {
   Console& console = ctx.console;
+  // When only the final screen is written out as text, nobody sees the notice: no wait, and no
+  // key taken from whatever program reads the terminal next.
+  if (!console.drawn) return;
   enterStep(ctx.trap, kPollBeforeWait);
   std::string key = poll(console);
   enterStep(ctx.trap, kSetWaitSeconds);
@@ -71,26 +84,28 @@ void waitSecondsOrKey(StepContext& ctx) {
   enterStep(ctx.trap, kTestKeyBeforeWait);
   if (!key.empty()) return;
   enterStep(ctx.trap, kReadStartSecond);
-  const Single start = readSeconds(console);
-  const double startedAt = console.clock.monotonicSeconds();
+  const Single start = readSeconds(console).seconds;
+  const double capAt = console.clock.monotonicSeconds() + kNoticeCapSeconds;
   enterStep(ctx.trap, kComputeEndSecond);
   Single end = start + wait;
   enterStep(ctx.trap, kWrapEndSecond);
   if (end > toSingle(kLastSecond)) end = end + toSingle(-kSecondsPerMinute);
   for (;;) {
     enterStep(ctx.trap, kReadSecond);
-    const Single second = readSeconds(console);
+    const SecondsRead read = readSeconds(console);
     enterStep(ctx.trap, kTestEndSecond);
-    if (second == end) return;
+    if (read.seconds == end) return;
     enterStep(ctx.trap, kTestPassedEndSecond);
     // Passing the end second counts only when it did not wrap past the minute.
-    if (end < second && end > wait) return;
-    if (console.clock.monotonicSeconds() - startedAt >= kNoticeCapSeconds) return;
+    if (end < read.seconds && end > wait) return;
+    if (console.clock.monotonicSeconds() >= capAt) return;
     enterStep(ctx.trap, kPollDuringWait);
     key = poll(console);
     if (!key.empty()) return;
+    // In place of a pause between polls, one blocking wait: nothing can end the wait before a key,
+    // the next change of the seconds or the cap.
     enterStep(ctx.trap, kThrottleWait);
-    console.clock.sleepSeconds(kPollPauseSeconds);
+    waitForKeyUntil(console, std::min(read.nextChangeAt, capAt));
   }
 }
 

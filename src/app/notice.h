@@ -44,12 +44,12 @@ constexpr int kNoticeSeconds = 5;  // the wait, in clock seconds
 // Ends the wait even when the end second wraps past the minute and a poll misses it, where the
 // second rules alone would keep the notice up for another minute.
 constexpr double kNoticeCapSeconds = 6.0;
-constexpr double kPollPauseSeconds = 0.02;  // between polls of the clock and the keyboard
 
 // Draws the banner, the frame star by star and the notice lines, then waits.
 void showNotice(StepContext& ctx);
 // Returns when the clock's seconds reach the start second plus five, or at once on a key, which
-// is taken and dropped.
+// is taken and dropped. Between reads of the clock it sleeps until a key, the next change of the
+// seconds or the cap. It returns at once when the screen is not drawn.
 void waitSecondsOrKey(StepContext& ctx);
 
 }  // namespace ridizudi

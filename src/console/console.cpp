@@ -10,6 +10,7 @@ namespace {
 constexpr double kBreakCheckSeconds = 0.01;  // how often a beep's wait looks for a break
 
 constexpr int kRoundUpHundredths = 50;
+constexpr int kHundredthsPerSecond = 100;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kMinutesPerHour = 60;
 
@@ -48,13 +49,29 @@ std::string dateText(Console& console) {
 }
 
 std::string timeText(Console& console) {
-  const LocalTime t = console.clock.now();
+  return timeTextOf(console.clock.now());
+}
+
+std::string timeTextOf(const LocalTime& t) {
   int second = t.second + (t.hundredths >= kRoundUpHundredths ? 1 : 0);
   int minute = t.minute + second / kSecondsPerMinute;
   second %= kSecondsPerMinute;
   const int hour = t.hour + minute / kMinutesPerHour;  // the hour does not wrap: 24:00:00
   minute %= kMinutesPerHour;
   return padded(hour, 2) + ":" + padded(minute, 2) + ":" + padded(second, 2);
+}
+
+// The time is known to the hundredth, so the change is met within a hundredth after it comes.
+double secondsToNextTimeTextSecond(const LocalTime& t) {
+  const int hundredths = t.hundredths < kRoundUpHundredths
+                             ? kRoundUpHundredths - t.hundredths
+                             : kHundredthsPerSecond + kRoundUpHundredths - t.hundredths;
+  return hundredths / static_cast<double>(kHundredthsPerSecond);
+}
+
+void waitForKeyUntil(Console& console, double deadline) {
+  const double left = deadline - console.clock.monotonicSeconds();
+  if (left > 0) console.keyboard.waitForKey(left);
 }
 
 void beep(Console& console) {

@@ -25,6 +25,9 @@ class Keyboard {
   virtual std::optional<KeyPress> takeKey() = 0;
   // Clears the pending-break mark and says whether it was set.
   virtual bool takeBreak() = 0;
+  // Blocks until a key may be waiting, a signal comes (the break request among them) or `seconds`
+  // have passed, whichever is first; returns at once when a key or a break is already waiting.
+  virtual void waitForKey(double seconds) = 0;
 };
 
 struct LocalTime {
@@ -69,6 +72,9 @@ class Console {
   SystemClock& clock;
   Speaker& speaker;
   Present present;
+  // Whether the screen is drawn while the program runs; when only the final screen is written
+  // out as text, nobody sees the screens meanwhile.
+  bool drawn = true;
   std::optional<double> toneEndsAt;  // monotonic time the sounding tone ends, if one was started
 };
 
@@ -80,6 +86,13 @@ std::string poll(Console& console);
 std::string dateText(Console& console);
 // "HH:MM:SS", rounded to the nearest second; 24:00:00 at the very end of the day.
 std::string timeText(Console& console);
+std::string timeTextOf(const LocalTime& time);
+// Seconds from `time` until the seconds of its time text next change: at the next half second,
+// as the text rounds to the nearest one.
+double secondsToNextTimeTextSecond(const LocalTime& time);
+// Blocks until a key or a break may be waiting, a signal comes, or the clock's monotonic seconds
+// reach `deadline`.
+void waitForKeyUntil(Console& console, double deadline);
 // Waits for a sounding tone to end; then, on a pending break, writes a new line and "*Break*" and
 // throws BreakEnd; otherwise starts the beep and returns at once.
 void beep(Console& console);

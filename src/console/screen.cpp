@@ -41,6 +41,7 @@ const Cell& TextScreen::cell(int row, int column) const {
 }
 
 void TextScreen::clear() {
+  ++changes_;
   cells_.fill(Cell{kBlank, attribute_});
   row_ = 1;
   column_ = 1;
@@ -50,6 +51,7 @@ void TextScreen::locate(int row, int column) {
   if (!within(row, 1, kRows) || !within(column, 1, kColumns)) {
     raiseError(code::kIllegalFunctionCall);
   }
+  ++changes_;
   row_ = row;
   column_ = column;
 }
@@ -86,6 +88,7 @@ void TextScreen::lineEnd() {
 }
 
 void TextScreen::putChar(int code) {
+  ++changes_;
   switch (code) {
     case kBell:
       if (bell_) bell_();
@@ -120,6 +123,7 @@ void TextScreen::putChar(int code) {
 }
 
 void TextScreen::newLine() {
+  ++changes_;
   column_ = 1;
   if (row_ < kWindowRows) {
     ++row_;
@@ -130,6 +134,7 @@ void TextScreen::newLine() {
 }
 
 void TextScreen::showCursor() {
+  ++changes_;
   cursorVisible_ = true;
 }
 

@@ -49,6 +49,9 @@ class TextScreen {
   int cursorColumn() const { return column_; }
   bool cursorVisible() const { return cursorVisible_; }
   std::uint8_t attribute() const { return attribute_; }
+  // Goes up with every change of the cells, the cursor or its visibility: a screen whose count is
+  // the same as before shows the same.
+  std::uint64_t changes() const { return changes_; }
 
  private:
   void advance();
@@ -60,6 +63,7 @@ class TextScreen {
   int column_ = 1;
   bool cursorVisible_ = false;
   std::uint8_t attribute_ = kNormalAttribute;
+  std::uint64_t changes_ = 0;
   std::function<void()> bell_;
 };
 

@@ -37,11 +37,15 @@ double RealClock::monotonicSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / kNanosecondsPerSecond;
 }
 
+timespec timespecOf(double seconds) {
+  if (!(seconds > 0)) return {0, 0};
+  const double whole = std::floor(seconds);
+  return {static_cast<time_t>(whole), static_cast<long>((seconds - whole) * kNanosecondsPerSecond)};
+}
+
 void RealClock::sleepSeconds(double seconds) {
   if (!(seconds > 0)) return;
-  const double whole = std::floor(seconds);
-  timespec left{static_cast<time_t>(whole),
-                static_cast<long>((seconds - whole) * kNanosecondsPerSecond)};
+  timespec left = timespecOf(seconds);
   while (nanosleep(&left, &left) != 0 && errno == EINTR) {
   }
 }

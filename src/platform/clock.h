@@ -9,6 +9,8 @@ namespace ridizudi {
 
 // A calendar time as the local date and time of day, to the hundredth of a second.
 LocalTime localTimeOf(const timespec& realTime);
+// A length of time for the system's sleeps and waits; nothing for one that is not above 0.
+timespec timespecOf(double seconds);
 
 class RealClock : public SystemClock {
  public:

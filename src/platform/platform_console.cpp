@@ -4,6 +4,8 @@ namespace ridizudi {
 
 PlatformConsole::PlatformConsole()
     : console(session.keyboard(), clock, session.speaker(),
-              [this](const TextScreen& screen) { session.present(screen); }) {}
+              [this](const TextScreen& screen) { session.present(screen); }) {
+  console.drawn = session.mode() == OutputMode::Drawn;
+}
 
 }  // namespace ridizudi

@@ -63,6 +63,10 @@ bool RawMode::claim() {
   return true;
 }
 
+bool RawMode::applied() const {
+  return holding_ && gApplied;
+}
+
 void restoreTermiosNow() {
   restoreIfApplied();
 }

@@ -24,6 +24,8 @@ class RawMode {
   // the shell had the terminal in between.
   bool claim();
   bool holding() const { return holding_; }
+  // Whether the raw settings are on the terminal now, so keys come as they are typed.
+  bool applied() const;
 
  private:
   int fd_;

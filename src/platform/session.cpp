@@ -31,7 +31,7 @@ TerminalSession::TerminalSession()
     : tty_(openControllingTerminal()),
       mode_(modeOfThisProcess()),
       rawMode_(tty_.get()),
-      keyboard_(tty_.get(), signals_),
+      keyboard_(tty_.get(), signals_, rawMode_),
       // The tone's bytes follow the screen's on the same descriptor, in order.
       speaker_(mode_ == OutputMode::Drawn ? kOutput : tty_.get(),
                isLinuxConsole(std::getenv("TERM"))),
@@ -51,10 +51,13 @@ void TerminalSession::present(const TextScreen& screen) {
   // Every present comes before a keyboard poll, so keys are read raw once the job is in front.
   const bool claimed = rawMode_.claim();
   if (mode_ != OutputMode::Drawn) return;
-  std::string bytes;
   const bool resumed = signals_.takeResume() || claimed;
+  const bool resized = signals_.takeResize();
+  if (!resumed && !resized && shownChanges_ == screen.changes()) return;
+  shownChanges_ = screen.changes();
+  std::string bytes;
   if (resumed) bytes += enterBytes();  // the shell had the terminal in between
-  if (signals_.takeResize() || resumed) renderer_.resize(terminalSize(kOutput));
+  if (resized || resumed) renderer_.resize(terminalSize(kOutput));
   bytes += renderer_.present(screen);
   writeAll(kOutput, bytes);
   setLeaveBytes(kOutput, leaveBytes(*renderer_.lastFrame(), renderer_.size()));

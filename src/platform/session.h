@@ -2,6 +2,9 @@
 // speaker and the signal handlers, and the giving back at the end.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/raw_mode.h"
 #include "platform/renderer.h"
 #include "platform/signals.h"
@@ -34,7 +37,7 @@ class TerminalSession {
 
   // Takes raw mode if the job has come to the foreground without it; then shows the model: the
   // changes since the last present, in one write; everything after a resize, a resume or such a
-  // return to the foreground.
+  // return to the foreground. A screen unchanged since the last present costs nothing.
   void present(const TextScreen& screen);
   // The end of the run: the final screen (drawn, with the leave bytes, or as text), then the
   // terminal given back.
@@ -50,6 +53,7 @@ class TerminalSession {
   TtyKeyboard keyboard_;
   TerminalSpeaker speaker_;
   Renderer renderer_;
+  std::optional<std::uint64_t> shownChanges_;  // the screen's change count at the last present
   bool givenBack_ = false;
 };
 

@@ -161,4 +161,22 @@ bool SignalHandlers::takeResume() {
   return take(gResumed);
 }
 
+bool SignalHandlers::anySet() {
+  return gBreakRequested || gResized || gResumed;
+}
+
+sigset_t SignalHandlers::markingSignals() {
+  sigset_t marking;
+  sigemptyset(&marking);
+  for (const HandledSignal& handled : kHandledSignals) {
+    const SignalAction action = handled.action;
+    // A suspend marks the resume once the program is continued.
+    if (action == SignalAction::Break || action == SignalAction::Resize ||
+        action == SignalAction::Suspend || action == SignalAction::Continue) {
+      sigaddset(&marking, handled.number);
+    }
+  }
+  return marking;
+}
+
 }  // namespace ridizudi

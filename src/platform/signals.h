@@ -54,6 +54,11 @@ class SignalMarks {
   virtual bool takeBreak() = 0;   // a break request came
   virtual bool takeResize() = 0;  // the terminal changed size
   virtual bool takeResume() = 0;  // the program was continued after a stop
+  // Whether any mark is set; none is cleared.
+  virtual bool anySet() = 0;
+  // The signals that set the marks. A wait blocks them while it looks at the marks and lets them
+  // in only during its sleep, so none can come unseen between the look and the sleep.
+  virtual sigset_t markingSignals() = 0;
 };
 
 // Installs the handlers; the actions it found are put back when it goes. Only one lives at a time.
@@ -67,6 +72,8 @@ class SignalHandlers : public SignalMarks {
   bool takeBreak() override;
   bool takeResize() override;
   bool takeResume() override;
+  bool anySet() override;
+  sigset_t markingSignals() override;
 
   // Every signal number the table and the real-time range name, with its action.
   static std::vector<HandledSignal> all();

@@ -1,12 +1,24 @@
 #include "platform/tty_keyboard.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 
+#include "platform/clock.h"
 #include "platform/tty_device.h"
 
 namespace ridizudi {
+
+namespace {
+
+// A running job brought back to the foreground gets no signal, and raw mode is taken only at the
+// next present: until keys come raw, the wait looks this often whether they can.
+constexpr double kLookAgainSeconds = 0.1;
+
+}  // namespace
 
 bool TtyKeyboard::readByte() {
   // A background process that reads its terminal is stopped; keys wait for the foreground.
@@ -23,21 +35,56 @@ bool TtyKeyboard::readByte() {
   }
 }
 
+bool TtyKeyboard::inputWithin(double seconds) {
+  pollfd terminal{fd_, POLLIN, 0};
+  const timespec timeout = timespecOf(seconds);
+  return ::ppoll(&terminal, 1, &timeout, nullptr) > 0 && (terminal.revents & POLLIN) != 0;
+}
+
 // Byte by byte, no further than the key taken: what is typed beyond it stays in the terminal,
-// for the next poll or for the program that runs after this one.
+// for the next poll or for the program that runs after this one. A key whose bytes come apart,
+// as over a slow link, is given a moment for the rest, so it is taken whole and none of it is
+// left to the shell as text.
 std::optional<KeyPress> TtyKeyboard::takeKey() {
-  bool readAny = false;
+  bool waited = false;  // for the byte now missing; a second miss takes the key as it stands
   for (;;) {
     if (std::optional<KeyPress> key = decoder_.next(false)) return key;
-    if (!readByte()) break;
-    readAny = true;
+    if (readByte()) {
+      waited = false;
+      continue;
+    }
+    if (decoder_.empty() || waited || !inputWithin(kRestOfKeySeconds)) {
+      return decoder_.next(true);
+    }
+    waited = true;
   }
-  // A sequence cut short is taken as it stands only on a poll that found no more of it.
-  return decoder_.next(!readAny);
 }
 
 bool TtyKeyboard::takeBreak() {
   return marks_.takeBreak();
+}
+
+// The signals that set a mark are held back from the look at the marks to the sleep, and let in
+// only by the sleep itself: one that comes in between ends the sleep instead of being missed.
+void TtyKeyboard::waitForKey(double seconds) {
+  if (!decoder_.empty()) return;  // part of a key is here already
+  const sigset_t marking = marks_.markingSignals();
+  sigset_t outside;
+  ::pthread_sigmask(SIG_BLOCK, &marking, &outside);
+  if (!marks_.anySet()) {
+    // Keys are watched for only in the foreground and raw: in the background they are the
+    // shell's, and a line-editing terminal holds them back until Enter.
+    const bool keysFlow = !hungUp_ && inForeground(fd_) && rawMode_.applied();
+    const bool lookAgain = !keysFlow && fd_ >= 0 && !hungUp_;
+    pollfd terminal{fd_, POLLIN, 0};
+    const timespec timeout = timespecOf(lookAgain ? std::min(seconds, kLookAgainSeconds) : seconds);
+    const int ready = ::ppoll(keysFlow ? &terminal : nullptr, keysFlow ? 1 : 0, &timeout, &outside);
+    const short ended = POLLHUP | POLLERR | POLLNVAL;
+    if (ready > 0 && (terminal.revents & POLLIN) == 0 && (terminal.revents & ended) != 0) {
+      hungUp_ = true;
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &outside, nullptr);
 }
 
 }  // namespace ridizudi

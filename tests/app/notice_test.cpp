@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "app/handlers.h"
 #include "app_fixture.h"
@@ -13,7 +14,10 @@ namespace {
 
 // A console and the context the notice steps run in.
 struct NoticeBench : StepBench {
-  void startAt(int second) { fake.clock.start.second = second; }
+  void startAt(int second, int hundredths = 0) {
+    fake.clock.start.second = second;
+    fake.clock.start.hundredths = hundredths;
+  }
   int secondsShown() { return std::stoi(timeText(fake.console).substr(6, 2)); }
   // The clock jumps over `second`: no read of the time ever shows it.
   void skipSecond(int second) {
@@ -23,11 +27,9 @@ struct NoticeBench : StepBench {
   }
   void wait() { waitSecondsOrKey(ctx); }
   double elapsed() const { return fake.clock.elapsed; }
-  // The wait ended at `when` seconds of the clock, give or take the pause between polls.
-  void expectEndedAt(double when) const {
-    EXPECT_GE(elapsed(), when - 1e-9);
-    EXPECT_LE(elapsed(), when + kPollPauseSeconds + 1e-9);
-  }
+  // The wait ended at `when` seconds of the clock: it sleeps exactly until what ends it.
+  void expectEndedAt(double when) const { EXPECT_NEAR(elapsed(), when, 1e-9); }
+  const std::vector<double>& waits() const { return fake.keyboard.waitsStartedAt; }
 };
 
 TEST(NoticeScreen, DrawsBannerFrameAndTextsThenWaits) {
@@ -91,28 +93,79 @@ TEST(NoticeWait, MissedWrappedEndSecondStopsAfterSixSeconds) {
 TEST(NoticeWait, SecondRulesFromEveryKindOfStart) {
   struct Case {
     int start;
+    int hundredths;
     int skipped;  // a second no read shows, or -1
     int endSecond;
     double endedAt;
   };
   const Case cases[] = {
-      {10, -1, 15, 4.5}, {10, 15, 16, 5.5},             // passing 15 ends it too
-      {0, -1, 5, 4.5},   {0, 5, 6, kNoticeCapSeconds},  // 5 is not above the wait: exactly 5
-      {1, -1, 6, 4.5},   {1, 6, 7, 5.5},                // 6 is above it
-      {54, -1, 59, 4.5}, {54, 59, 0, kNoticeCapSeconds},
-      {55, -1, 0, 4.5},  {55, 0, 1, kNoticeCapSeconds},  // wrapped to 0
-      {57, -1, 2, 4.5},  {57, 2, 3, kNoticeCapSeconds},
-      {59, -1, 4, 4.5},  {59, 4, 5, kNoticeCapSeconds},
+      {10, 0, -1, 15, 4.5},
+      {10, 0, 15, 16, 5.5},  // passing 15 ends it too
+      {0, 0, -1, 5, 4.5},
+      {0, 0, 5, 6, kNoticeCapSeconds},  // 5 is not above the wait: exactly 5
+      {1, 0, -1, 6, 4.5},
+      {1, 0, 6, 7, 5.5},  // 6 is above it
+      {54, 0, -1, 59, 4.5},
+      {54, 0, 59, 0, kNoticeCapSeconds},
+      {55, 0, -1, 0, 4.5},
+      {55, 0, 0, 1, kNoticeCapSeconds},  // wrapped to 0
+      {57, 0, -1, 2, 4.5},
+      {57, 0, 2, 3, kNoticeCapSeconds},
+      {59, 0, -1, 4, 4.5},
+      {59, 0, 4, 5, kNoticeCapSeconds},
+      // Started past the half second, the clock already reads the next one.
+      {56, 60, -1, 2, 4.9},
+      {56, 60, 2, 3, kNoticeCapSeconds},
+      {9, 50, -1, 15, 5.0},
+      {9, 50, 15, 16, 6.0},
+      {20, 49, -1, 25, 4.01},
+      {20, 99, -1, 26, 4.51},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "start " << c.start << ", skipped " << c.skipped);
+    SCOPED_TRACE(::testing::Message()
+                 << "start " << c.start << "." << c.hundredths << ", skipped " << c.skipped);
     NoticeBench bench;
-    bench.startAt(c.start);
+    bench.startAt(c.start, c.hundredths);
     if (c.skipped >= 0) bench.skipSecond(c.skipped);
     bench.wait();
     EXPECT_EQ(bench.secondsShown(), c.endSecond);
     bench.expectEndedAt(c.endedAt);
   }
+}
+
+// With no key, one wait per change of the seconds: it never wakes to find nothing new.
+TEST(NoticeWait, SleepsFromOneChangeOfTheSecondsToTheNext) {
+  struct Case {
+    int start;
+    int hundredths;
+    std::vector<double> waits;
+  };
+  const Case cases[] = {
+      {30, 0, {0, 0.5, 1.5, 2.5, 3.5}},
+      {30, 73, {0, 0.77, 1.77, 2.77, 3.77}},
+      {57, 0, {0, 0.5, 1.5, 2.5, 3.5}},
+      {0, 0, {0, 0.5, 1.5, 2.5, 3.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "start " << c.start << "." << c.hundredths);
+    NoticeBench bench;
+    bench.startAt(c.start, c.hundredths);
+    bench.wait();
+    ASSERT_EQ(bench.waits().size(), c.waits.size());
+    for (std::size_t i = 0; i < c.waits.size(); ++i)
+      EXPECT_NEAR(bench.waits()[i], c.waits[i], 1e-9);
+  }
+}
+
+// A missed wrapped end second: the last wait ends at the cap, not at the next change.
+TEST(NoticeWait, TheCapEndsTheLastSleep) {
+  NoticeBench bench;
+  bench.startAt(57, 20);  // the end second, 2, is read from 4.30 on
+  bench.skipSecond(2);
+  bench.wait();
+  bench.expectEndedAt(kNoticeCapSeconds);
+  ASSERT_FALSE(bench.waits().empty());
+  EXPECT_NEAR(bench.waits().back(), 5.3, 1e-9);
 }
 
 TEST(NoticeWait, KeyTypedBeforeStartEndsItAtOnceAndIsTaken) {
@@ -128,23 +181,41 @@ TEST(NoticeWait, KeyTypedBeforeStartEndsItAtOnceAndIsTaken) {
   }
 }
 
-TEST(NoticeWait, KeyOrBreakDuringTheWaitEndsIt) {
+TEST(NoticeWait, KeyOrBreakDuringTheWaitEndsItThen) {
   for (bool asBreak : {false, true}) {
     NoticeBench bench;
-    bench.fake.clock.onSleep = [&bench, asBreak](double elapsed) {
-      if (elapsed < 2.0 || bench.fake.clock.elapsed > 2.5) return;
+    bench.fake.clock.at(2.2, [&bench, asBreak] {
       if (asBreak) {
         bench.fake.keyboard.breakPending = true;
-      } else if (bench.fake.keyboard.keys.empty()) {
+      } else {
         bench.fake.keyboard.type("q");
       }
-    };
+    });
     bench.wait();
     SCOPED_TRACE(asBreak);
-    bench.expectEndedAt(2.0);
+    bench.expectEndedAt(2.2);
     EXPECT_TRUE(bench.fake.keyboard.keys.empty());
     EXPECT_FALSE(bench.fake.keyboard.breakPending);
   }
+}
+
+TEST(NoticeWait, NotDrawnItReturnsAtOnceAndTakesNoKey) {
+  NoticeBench bench;
+  bench.fake.console.drawn = false;
+  bench.fake.keyboard.type("k");
+  bench.wait();
+  EXPECT_EQ(bench.elapsed(), 0);
+  EXPECT_EQ(bench.fake.clock.nowCalls, 0);
+  EXPECT_TRUE(bench.waits().empty());
+  EXPECT_EQ(bench.fake.keyboard.keys.size(), 1u) << "the key is left for the next program";
+}
+
+TEST(NoticeScreen, NotDrawnItIsStillDrawnIntoTheModel) {
+  NoticeBench bench;
+  bench.fake.console.drawn = false;
+  showNotice(bench.ctx);
+  EXPECT_EQ(screenText(bench.fake.console.screen), kNoticeScreen);
+  EXPECT_EQ(bench.elapsed(), 0);
 }
 
 TEST(NoticeWait, ScreenIsShownBeforeEveryClockRead) {

@@ -49,8 +49,8 @@ TEST(ConsolePoll, PresentsTheScreenAndLeavesItAsItWas) {
 }
 
 TEST(ConsolePresent, WithoutHookDoesNothing) {
-  FakeKeyboard keyboard;
   FakeClock clock;
+  FakeKeyboard keyboard{clock};
   FakeSpeaker speaker{clock};
   Console console(keyboard, clock, speaker);
   present(console);
@@ -98,6 +98,47 @@ INSTANTIATE_TEST_SUITE_P(Rounding, ConsoleTime,
                                            TimeCase{{1993, 3, 7, 0, 59, 59, 50}, "01:00:00"},
                                            TimeCase{{1993, 3, 7, 12, 34, 59, 49}, "12:34:59"},
                                            TimeCase{{1993, 3, 7, 0, 0, 0, 0}, "00:00:00"}));
+
+// The wait sleeps until the seconds of the time text change: not a hundredth before, and no later.
+TEST(ConsoleClock, TheTimeTextsSecondsChangeAtTheNextHalfSecond) {
+  struct Case {
+    LocalTime at;
+    double untilChange;
+  };
+  const Case cases[] = {
+      {{1993, 3, 7, 9, 5, 30, 0}, 0.5},    {{1993, 3, 7, 9, 5, 30, 49}, 0.01},
+      {{1993, 3, 7, 9, 5, 30, 50}, 1.0},   {{1993, 3, 7, 9, 5, 30, 73}, 0.77},
+      {{1993, 3, 7, 9, 5, 30, 99}, 0.51},  {{1993, 3, 7, 9, 59, 59, 73}, 0.77},
+      {{1993, 3, 7, 23, 59, 58, 20}, 0.3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(timeTextOf(c.at) + "." + std::to_string(c.at.hundredths));
+    EXPECT_NEAR(secondsToNextTimeTextSecond(c.at), c.untilChange, 1e-9);
+    FakeConsole fake;
+    fake.clock.start = c.at;
+    const std::string before = timeText(fake.console);
+    fake.clock.elapsed = c.untilChange - 0.01;
+    EXPECT_EQ(timeText(fake.console), before);
+    fake.clock.elapsed = c.untilChange;
+    EXPECT_NE(timeText(fake.console), before);
+  }
+}
+
+TEST(ConsoleWait, SleepsUntilTheDeadlineOrTheKey) {
+  FakeConsole fake;
+  waitForKeyUntil(fake.console, 2.5);
+  EXPECT_EQ(fake.clock.elapsed, 2.5);
+  waitForKeyUntil(fake.console, 1.0);  // already past: no wait at all
+  EXPECT_EQ(fake.keyboard.waitsStartedAt.size(), 1u);
+  fake.clock.at(3.25, [&fake] { fake.keyboard.type("k"); });
+  waitForKeyUntil(fake.console, 10);
+  EXPECT_EQ(fake.clock.elapsed, 3.25);
+  EXPECT_EQ(poll(fake.console), "k");
+  fake.clock.at(4, [&fake] { fake.keyboard.breakPending = true; });
+  waitForKeyUntil(fake.console, 10);
+  EXPECT_EQ(fake.clock.elapsed, 4);
+  EXPECT_EQ(poll(fake.console), "\x03");
+}
 
 TEST(ConsoleClock, DateAndTimeReadTheClockSeparately) {
   FakeConsole fake;

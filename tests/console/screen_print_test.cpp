@@ -540,5 +540,48 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLocate{255, 1, std::nullopt}, BadLocate{1, 255, std::nullopt},
                       BadLocate{26, 80, 0}, BadLocate{25, 81, 255}));
 
+// The terminal is written only when the count has moved, so every change of what is shown must
+// move it.
+TEST(ScreenChanges, EveryChangeOfWhatIsShownIsCounted) {
+  struct Change {
+    const char* name;
+    void (*apply)(TextScreen&);
+  };
+  const Change changes[] = {
+      {"clear", [](TextScreen& s) { s.clear(); }},
+      {"locate", [](TextScreen& s) { s.locate(3, 4); }},
+      {"locate and hide", [](TextScreen& s) { s.locate(1, 1, 0); }},
+      {"print", [](TextScreen& s) { s.printString("x"); }},
+      {"number", [](TextScreen& s) { s.printNumber(7); }},
+      {"line end", [](TextScreen& s) { s.lineEnd(); }},
+      {"cursor right", [](TextScreen& s) { s.putChar(28); }},
+      {"new line on row 24",
+       [](TextScreen& s) {
+         s.locate(24, 1);
+         s.newLine();
+       }},
+      {"cursor shown", [](TextScreen& s) { s.showCursor(); }},
+  };
+  for (const Change& change : changes) {
+    TextScreen screen;
+    screen.printString("before");
+    const std::uint64_t before = screen.changes();
+    change.apply(screen);
+    EXPECT_GT(screen.changes(), before) << change.name;
+  }
+}
+
+TEST(ScreenChanges, ReadsAndRefusedCallsCountNothing) {
+  TextScreen screen;
+  screen.printString("text");
+  const std::uint64_t before = screen.changes();
+  (void)screen.cells();
+  (void)screen.cell(1, 1);
+  (void)screen.cursorRow();
+  EXPECT_THROW(screen.locate(26, 1), RunError);
+  EXPECT_THROW(screen.locate(1, 1, 256), RunError);
+  EXPECT_EQ(screen.changes(), before);
+}
+
 }  // namespace
 }  // namespace ridizudi::testing

@@ -1,11 +1,16 @@
 // The terminal platform on its own, through the probe program in a pseudo-terminal: keys as the
 // program sees them, raw mode and its giving back, suspend and resume, the tone, the text form.
 #include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "e2e_support.h"
 
 namespace ridizudi::testing {
 namespace {
+
+constexpr Milliseconds kSlowLinkGap{30};
 
 PtyOptions probe(std::string keyCount = "1") {
   PtyOptions options;
@@ -38,6 +43,34 @@ TEST(Probe, ALoneEscapeIsTheEscapeKey) {
   run.type("\x1b");
   ASSERT_TRUE(exitedWith(run.waitExit(), 0));
   EXPECT_EQ(run.screen().rowText(2), "key 1b");
+}
+
+// Over a slow link the bytes of one key come apart: here each comes 30 ms after the one before.
+// The key is taken whole, and the key typed after it is the next one.
+TEST(Probe, AKeyWhoseBytesComeApartIsTakenWhole) {
+  struct Case {
+    std::vector<std::string> bytes;
+    const char* key;
+  };
+  const Case cases[] = {
+      {{"\x1b", "[", "1", "5", "~"}, "key 00 3f"},  // F5
+      {{"\x1b", "O", "P"}, "key 00 3b"},            // F1
+      {{"\xc3", "\xa9"}, "key 82"},                 // é
+      {{"\xe2", "\x96", "\x91"}, "key b0"},         // the light shade
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    PtyRun run(probe("2"));
+    ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
+    for (const std::string& byte : c.bytes) {
+      run.type(byte);
+      std::this_thread::sleep_for(kSlowLinkGap);
+    }
+    run.type("z");
+    ASSERT_TRUE(exitedWith(run.waitExit(), 0));
+    EXPECT_EQ(run.screen().rowText(2), c.key) << run.screen().screenText();
+    EXPECT_EQ(run.screen().rowText(3), "key 7a");
+  }
 }
 
 TEST(Probe, KeysTypedBeforeTheStartAreKept) {
@@ -151,7 +184,9 @@ TEST(Probe, BroughtBackToTheForegroundWithoutASignalItReadsKeysRawAgain) {
   ASSERT_TRUE(run.waitFor(rowIs(1, "shell$")));
   ASSERT_TRUE(run.giveForegroundToTheProgram());
   ASSERT_TRUE(run.waitFor(rowIs(1, "ready"))) << "the whole screen is drawn again";
-  EXPECT_EQ(run.settingsNow().c_lflag & (ICANON | ECHO), 0u) << "raw again";
+  EXPECT_TRUE(run.waitForSettings([](const termios& settings) {
+    return (settings.c_lflag & (ICANON | ECHO)) == 0;
+  })) << "raw again";
   run.type("k");
   ASSERT_TRUE(exitedWith(run.waitExit(), 0));
   EXPECT_EQ(run.screen().rowText(2), "key 6b") << "the key, unechoed, without an Enter";
@@ -177,7 +212,9 @@ TEST(Probe, AResizeRedrawsTheWholeScreen) {
   run.writeAsAnotherProgram("\x1b[1;1Hnoise");
   ASSERT_TRUE(run.waitFor(rowIs(1, "noise")));
   run.resizeTerminal(30, 100);  // larger: the screen stands at the top left
-  ASSERT_TRUE(run.waitFor(rowIs(1, "ready"))) << "unchanged cells are drawn again too";
+  // The probe sleeps in one wait of five seconds: the resize's signal ends it.
+  ASSERT_TRUE(run.waitFor(rowIs(1, "ready"), Milliseconds{2500}))
+      << "unchanged cells are drawn again too, at once";
   run.type("r");
   ASSERT_TRUE(exitedWith(run.waitExit(), 0));
   EXPECT_EQ(run.screen().rowText(2), "key 72");

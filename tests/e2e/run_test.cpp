@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "e2e_support.h"
@@ -99,17 +100,39 @@ TEST(Run, ATerminationMidRunLeavesTheTerminalGivenBack) {
   EXPECT_FALSE(directory.exists(kPointerFile)) << "ended before the files were opened";
 }
 
-// The program and then a shell reading a line, as a user types a key and the next command ahead.
+// The run and then a shell reading a line from the terminal and writing it to standard output, as
+// a user types keys and the next command ahead.
+PtyOptions thenALineRead(PtyOptions options) {
+  options.arguments = {"-c", "\"$0\" && read -r left && echo \"left: $left\"", options.program};
+  options.program = "/bin/sh";
+  return options;
+}
+
 TEST(Run, KeysTypedAheadBeyondTheOneThatEndsTheWaitAreLeftForTheNextProgram) {
   TempDir directory;
   directory.write(kDataFile, kOneMuse);
-  PtyOptions options = programIn(directory);
-  options.program = "/bin/sh";
-  options.arguments = {"-c", "\"$0\" && read -r left && echo \"left: $left\"", programBinary()};
+  PtyOptions options = thenALineRead(programIn(directory));
   options.typedAhead = "xls -l\r";
   PtyRun run(options);
   ASSERT_TRUE(exitedWith(run.waitExit(kWellUnderTheNoticeWait), 0)) << run.screen().screenText();
   EXPECT_EQ(run.screen().rowText(24), "left: ls -l") << run.screen().screenText();
+}
+
+// Over a slow link, a function key's bytes 30 ms apart: the key ends the wait whole, and none of
+// its bytes reach the shell as text.
+TEST(Run, AKeyWhoseBytesComeApartEndsTheWaitWholeAndLeavesNothingBehind) {
+  TempDir directory;
+  directory.write(kDataFile, kOneMuse);
+  PtyRun run(thenALineRead(programIn(directory)));
+  ASSERT_TRUE(run.waitFor(noticeFrameDrawn)) << run.screen().screenText();
+  for (const char* byte : {"\x1b", "[", "1", "5", "~"}) {
+    run.type(byte);
+    std::this_thread::sleep_for(Milliseconds{30});
+  }
+  ASSERT_TRUE(run.waitFor(rowIs(kFirstMuseRow, "The first muse"), kWellUnderTheNoticeWait));
+  run.type("ok\r");
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0)) << run.screen().screenText();
+  EXPECT_EQ(run.screen().rowText(24), "left: ok") << run.screen().screenText();
 }
 
 // Escape sequences and control bytes of a muse are glyphs; the byte 7 is the beep, a bell.

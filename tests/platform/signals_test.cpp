@@ -47,6 +47,26 @@ TEST(SignalHandlers, AContinueIsMarkedAsAResume) {
   EXPECT_FALSE(handlers.takeResume());
 }
 
+// A wait looks at the marks with their signals held back, and sleeps only when none is set.
+TEST(SignalHandlers, MarksAreSeenWithoutBeingTakenAndTheirSignalsAreNamed) {
+  SignalHandlers handlers;
+  const sigset_t marking = handlers.markingSignals();
+  for (int signal : {SIGINT, SIGWINCH, SIGTSTP, SIGCONT}) {
+    EXPECT_EQ(sigismember(&marking, signal), 1) << "signal " << signal;
+  }
+  EXPECT_EQ(sigismember(&marking, SIGTERM), 0);
+  EXPECT_FALSE(handlers.anySet());
+  raise(SIGWINCH);
+  EXPECT_TRUE(handlers.anySet());
+  EXPECT_TRUE(handlers.anySet()) << "looking leaves it set";
+  EXPECT_TRUE(handlers.takeResize());
+  EXPECT_FALSE(handlers.anySet());
+  raise(SIGINT);
+  EXPECT_TRUE(handlers.anySet());
+  EXPECT_TRUE(handlers.takeBreak());
+  EXPECT_FALSE(handlers.anySet());
+}
+
 TEST(SignalHandlers, AClosedOutputIsNotADeath) {
   SignalHandlers handlers;
   EXPECT_EQ(actionOf(SIGPIPE).sa_handler, SIG_IGN);

@@ -1,5 +1,6 @@
 #include "support/fake_console.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ridizudi::testing {
@@ -15,6 +16,14 @@ bool FakeKeyboard::takeBreak() {
   bool was = breakPending;
   breakPending = false;
   return was;
+}
+
+void FakeKeyboard::waitForKey(double seconds) {
+  waitsStartedAt.push_back(clock_.elapsed);
+  auto waiting = [this] { return !keys.empty() || breakPending; };
+  if (waiting()) return;
+  clock_.advanceTo(clock_.elapsed + std::max(seconds, 0.0), waiting);
+  if (clock_.onSleep) clock_.onSleep(clock_.elapsed);
 }
 
 void FakeKeyboard::type(std::string_view characters) {
@@ -36,8 +45,18 @@ LocalTime FakeClock::now() {
 }
 
 void FakeClock::sleepSeconds(double seconds) {
-  if (seconds > 0) elapsed += seconds;
+  advanceTo(elapsed + std::max(seconds, 0.0));
   if (onSleep) onSleep(elapsed);
+}
+
+void FakeClock::advanceTo(double until, const std::function<bool()>& stop) {
+  while (!events.empty() && events.begin()->first <= until) {
+    auto next = events.extract(events.begin());
+    elapsed = std::max(elapsed, next.key());
+    next.mapped()();
+    if (stop && stop()) return;
+  }
+  elapsed = std::max(elapsed, until);
 }
 
 void FakeSpeaker::startTone(int hertz, double seconds) {

@@ -1,9 +1,10 @@
-// A console for tests: typed keys, a scripted clock that only moves when slept on, a speaker that
-// records its tones, and a count of presents.
+// A console for tests: typed keys, a scripted clock that only moves when slept or waited on, a
+// speaker that records its tones, and a count of presents.
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -11,29 +12,45 @@
 
 namespace ridizudi::testing {
 
-class FakeKeyboard : public Keyboard {
- public:
-  std::optional<KeyPress> takeKey() override;
-  bool takeBreak() override;
-
-  void type(std::string_view characters);  // each byte a key with that character code
-  void press(KeyPress key) { keys.push_back(key); }
-
-  std::deque<KeyPress> keys;
-  bool breakPending = false;
-};
-
 class FakeClock : public SystemClock {
  public:
   LocalTime now() override;  // `start` plus the time slept so far
   double monotonicSeconds() override { return elapsed; }
   void sleepSeconds(double seconds) override;
 
+  // Runs `event` when the clock reaches `when` seconds in a sleep or a wait: a key typed then, a
+  // break request.
+  void at(double when, std::function<void()> event) { events.emplace(when, std::move(event)); }
+  // Moves the clock on to `until`, running the events on the way, in order; stops early, at an
+  // event's time, once `stop` holds.
+  void advanceTo(double until, const std::function<bool()>& stop = {});
+
   LocalTime start{1993, 3, 7, 9, 5, 30, 0};
   double elapsed = 0;
   int nowCalls = 0;
-  // Called after every sleep with the new elapsed time: a test can type keys or raise a break.
+  std::multimap<double, std::function<void()>> events;
+  // Called after every sleep and wait with the new elapsed time: a test can type keys, raise a
+  // break or move the clock on.
   std::function<void(double)> onSleep;
+};
+
+class FakeKeyboard : public Keyboard {
+ public:
+  explicit FakeKeyboard(FakeClock& clock) : clock_(clock) {}
+  std::optional<KeyPress> takeKey() override;
+  bool takeBreak() override;
+  // The clock moves on to the end of the wait, or to the event that types a key or breaks.
+  void waitForKey(double seconds) override;
+
+  void type(std::string_view characters);  // each byte a key with that character code
+  void press(KeyPress key) { keys.push_back(key); }
+
+  std::deque<KeyPress> keys;
+  bool breakPending = false;
+  std::vector<double> waitsStartedAt;  // the clock's elapsed time at each wait
+
+ private:
+  FakeClock& clock_;
 };
 
 class FakeSpeaker : public Speaker {
@@ -56,8 +73,8 @@ class FakeSpeaker : public Speaker {
 
 struct FakeConsole {
   FakeConsole();
-  FakeKeyboard keyboard;
   FakeClock clock;
+  FakeKeyboard keyboard{clock};
   FakeSpeaker speaker{clock};
   int presents = 0;
   Console console;

@@ -299,6 +299,16 @@ bool PtyRun::giveForegroundToTheProgram(Milliseconds deadline) {
 }
 
 // The master side reports the foreground process group of its terminal.
+bool PtyRun::waitForSettings(const std::function<bool(const termios&)>& holds,
+                             Milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    if (holds(settingsNow())) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    pump(kExitCheckInterval);
+  }
+}
+
 bool PtyRun::waitForForeground(pid_t group, Milliseconds deadline) {
   const auto end = std::chrono::steady_clock::now() + deadline;
   for (;;) {

@@ -76,6 +76,9 @@ class PtyRun {
   // Reads the terminal until `holds` is true of the screen or the deadline passes.
   bool waitFor(const std::function<bool(const VtermScreen&)>& holds,
                Milliseconds deadline = kDefaultDeadline);
+  // Reads the terminal until `holds` is true of its settings or the deadline passes.
+  bool waitForSettings(const std::function<bool(const termios&)>& holds,
+                       Milliseconds deadline = kDefaultDeadline);
   // Waits for the child to end and reads everything it wrote; its wait status, or none when the
   // deadline passed first.
   std::optional<int> waitExit(Milliseconds deadline = kDefaultDeadline);

@@ -1,6 +1,7 @@
 // A small program on the real terminal platform, for the end-to-end tests of the platform alone:
-// it shows "ready", then takes keys for up to five seconds and writes each one's bytes in hex
-// on a row of its own, and ends the way the real program does.
+// it shows "ready", then takes keys for up to five seconds, sleeping in the keyboard's wait
+// between them, writes each one's bytes in hex on a row of its own, and ends the way the real
+// program does.
 //   ridizudi_probe [count]   stop after `count` keys (default 1); "beep" as a key count of 0
 //                            sounds one beep instead of waiting for keys.
 #include <cstdio>
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr double kWaitSeconds = 5.0;
-constexpr double kPollPause = 0.01;
 
 std::string hexOf(const std::string& bytes) {
   std::string text = "key";
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   for (int got = 0; got < wanted && clock.monotonicSeconds() < endAt;) {
     const std::string key = poll(console);
     if (key.empty()) {
-      clock.sleepSeconds(kPollPause);
+      waitForKeyUntil(console, endAt);
       continue;
     }
     console.screen.printString(hexOf(key));
