@@ -12,14 +12,16 @@ namespace {
 // flags, and would trust entries that a user's system may lack or get wrong; the families below
 // are the terminals the program meets over ssh, on consoles and on serial lines, and any other
 // name gets the safe default: no erase in colour, so blanks are written out as cells, which is
-// right on every terminal, only longer. A name matches a family when it is the family's name or
-// starts with it and a hyphen ("xterm-256color", "screen.xterm" does not match "screen").
+// right on every terminal, only longer. A name is of the first family whose name it is or starts
+// with, followed by a hyphen: "xterm-256color" is an xterm, "xtermish" is of no family.
 struct Family {
   std::string_view name;
   TerminalTraits traits;
 };
 
 constexpr std::array kFamilies = {
+    // kitty names itself after xterm but erases in the default colour; its entry has no bce.
+    Family{"xterm-kitty", {.backColourErase = false, .eraseChars = true}},
     Family{"xterm", {.backColourErase = true, .eraseChars = true}},
     Family{"linux", {.backColourErase = true, .eraseChars = true}},
     Family{"rxvt-unicode", {.backColourErase = true, .eraseChars = true}},

@@ -17,6 +17,7 @@ TEST(TerminalTraits, KnownFamiliesAndASafeDefault) {
       {"xterm", kBoth},
       {"xterm-256color", kBoth},
       {"xterm-direct", kBoth},
+      {"xterm-kitty", kCharsOnly},
       {"linux", kBoth},
       {"rxvt-unicode-256color", kBoth},
       {"rxvt", kEraseOnly},
