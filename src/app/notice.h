@@ -32,7 +32,7 @@ constexpr std::array<NoticeLine, 13> kNoticeLines{{
     {11, 31, "RIDIZUDI, the daily muse program:"},
     {12, 31, "shows a muse from RIDIZUDI.TXT at each run"},
     {13, 31, "and keeps its place in RIDIZUDI.LOC."},
-    {14, 31, ""},
+    {14, 31, "Any key shows today's muse at once."},
     {15, 31, "On line: see the project's README file."},
     {17, 11, "Free software under the MIT licence: you may copy, change and"},
     {18, 11, "share it freely, with or without changes, so long as the"},

@@ -63,7 +63,7 @@ std::uint64_t ByteTrail::bytesAfterMark() {
   std::uint64_t count = 0;
   for (int c = take(); c >= 0; c = take(), ++offset_) {
     if (mark_) {
-      if (c != 0) ++count;
+      if (c != 0 && c != kEndMark) ++count;
     } else if (c == kEndMark) {
       mark_ = offset_;  // after the last line: the end test met it without taking it
     }

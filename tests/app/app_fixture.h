@@ -38,7 +38,7 @@ constexpr std::string_view kNoticeScreen =
       *                       RIDIZUDI, the daily muse program:           *
       *                       shows a muse from RIDIZUDI.TXT at each run  *
       *                       and keeps its place in RIDIZUDI.LOC.        *
-      *                                                                   *
+      *                       Any key shows today's muse at once.         *
       *                       On line: see the project's README file.     *
       *                                                                   *
       *   Free software under the MIT licence: you may copy, change and   *

@@ -90,6 +90,7 @@ TEST(CheckEndByte, MissingOrEarlyEndByte) {
       {"no 0x1A after a last line without a line end", "^\r\none\r\n^", {}},
       {"0x1A before more muses", early, {{3, "the 8 bytes after it are never read"}}},
       {"only NUL bytes after the 0x1A", dos({"^", "one", "^"}) + std::string(20, '\0'), {}},
+      {"a second 0x1A after the first", dos({"^", "one", "^"}) + "\x1a", {}},
   };
   for (const Case& c : cases) expectFindings(c);
 }
