@@ -27,14 +27,16 @@ OutputMode outputModeFor(bool stdoutIsTerminal, const char* term) {
   return stdoutIsTerminal && named ? OutputMode::Drawn : OutputMode::Text;
 }
 
+// When only the final screen is written out as text, the terminal belongs to whatever else runs
+// on it (a pager reading this program's output, the shell): it is not opened, so no raw mode, no
+// key read and no bell can disturb it.
 TerminalSession::TerminalSession()
-    : tty_(openControllingTerminal()),
-      mode_(modeOfThisProcess()),
+    : mode_(modeOfThisProcess()),
+      tty_(mode_ == OutputMode::Drawn ? openControllingTerminal() : -1),
       rawMode_(tty_.get()),
       keyboard_(tty_.get(), signals_, rawMode_),
       // The tone's bytes follow the screen's on the same descriptor, in order.
-      speaker_(mode_ == OutputMode::Drawn ? kOutput : tty_.get(),
-               isLinuxConsole(std::getenv("TERM"))),
+      speaker_(mode_ == OutputMode::Drawn ? kOutput : -1, isLinuxConsole(std::getenv("TERM"))),
       renderer_(mode_ == OutputMode::Drawn ? terminalSize(kOutput) : TerminalSize{},
                 terminalTraitsFor(std::getenv("TERM"))) {
   if (mode_ != OutputMode::Drawn) return;

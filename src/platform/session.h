@@ -16,7 +16,8 @@ namespace ridizudi {
 
 enum class OutputMode {
   Drawn,  // the screen model is drawn on the terminal while the program runs
-  Text,   // nothing is drawn; the final screen goes to standard output as text
+  Text,   // nothing is drawn and the terminal is left alone; the final screen goes to standard
+          // output as text
 };
 
 // Drawn only on a terminal that says what it is and is not "dumb".
@@ -46,8 +47,8 @@ class TerminalSession {
  private:
   void giveBack();
 
-  UniqueFd tty_;
   OutputMode mode_;
+  UniqueFd tty_;            // -1 when nothing is drawn: the terminal is then not touched at all
   SignalHandlers signals_;  // before raw mode, so no moment has raw mode without its restorer
   RawMode rawMode_;
   TtyKeyboard keyboard_;

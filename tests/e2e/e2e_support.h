@@ -35,6 +35,14 @@ inline PtyOptions programIn(const TempDir& directory) {
   return options;
 }
 
+// The run and then a shell reading a line from the terminal and writing it to standard output, as
+// a user types keys and the next command ahead.
+inline PtyOptions thenALineRead(PtyOptions options) {
+  options.arguments = {"-c", "\"$0\" && read -r left && echo \"left: $left\"", options.program};
+  options.program = "/bin/sh";
+  return options;
+}
+
 // The notice screen's frame is drawn all round: the wait has begun.
 inline bool noticeFrameDrawn(const VtermScreen& screen) {
   return screen.codePoint(3, 7) == U'*' && screen.codePoint(21, 7) == U'*' &&

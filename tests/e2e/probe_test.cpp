@@ -241,13 +241,14 @@ TEST(Probe, OnTheLinuxConsoleABeepIsAToneCutOffAtTheEnd) {
   EXPECT_NE(out.find("\x1b[10;0]\a\x1b[10]\x1b[11]", tone), std::string::npos);
 }
 
+// Not drawn, the terminal is not opened: the key typed ahead is not read.
 TEST(Probe, WithoutATerminalOnStandardOutputTheFinalScreenIsText) {
   PtyOptions options = probe();
   options.captureStandardOutput = true;
   options.typedAhead = "z";
   PtyRun run(options);
   ASSERT_TRUE(exitedWith(run.waitExit(), 0));
-  EXPECT_EQ(run.standardOutput(), "ready\nkey 7a\ndone\n");
+  EXPECT_EQ(run.standardOutput(), "ready\ndone\n");
   EXPECT_EQ(run.terminalOutput().find('\x1b'), std::string::npos) << "nothing drawn";
   expectTerminalGivenBack(run);
 }
@@ -259,7 +260,7 @@ TEST(Probe, ADumbTerminalGetsTheFinalScreenAsText) {
   PtyRun run(options);
   ASSERT_TRUE(exitedWith(run.waitExit(), 0));
   EXPECT_EQ(run.terminalOutput().find('\x1b'), std::string::npos) << "nothing drawn";
-  EXPECT_NE(run.terminalOutput().find("ready\r\nkey 7a\r\ndone\r\n"), std::string::npos);
+  EXPECT_NE(run.terminalOutput().find("ready\r\ndone\r\n"), std::string::npos);
 }
 
 }  // namespace

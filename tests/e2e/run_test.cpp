@@ -100,14 +100,6 @@ TEST(Run, ATerminationMidRunLeavesTheTerminalGivenBack) {
   EXPECT_FALSE(directory.exists(kPointerFile)) << "ended before the files were opened";
 }
 
-// The run and then a shell reading a line from the terminal and writing it to standard output, as
-// a user types keys and the next command ahead.
-PtyOptions thenALineRead(PtyOptions options) {
-  options.arguments = {"-c", "\"$0\" && read -r left && echo \"left: $left\"", options.program};
-  options.program = "/bin/sh";
-  return options;
-}
-
 TEST(Run, KeysTypedAheadBeyondTheOneThatEndsTheWaitAreLeftForTheNextProgram) {
   TempDir directory;
   directory.write(kDataFile, kOneMuse);

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   console.screen.lineEnd();
   if (beepOnly) beep(console);
   const double endAt = clock.monotonicSeconds() + kWaitSeconds;
-  for (int got = 0; got < wanted && clock.monotonicSeconds() < endAt;) {
+  // As the program does, no keys are taken when nothing is drawn.
+  for (int got = 0; console.drawn && got < wanted && clock.monotonicSeconds() < endAt;) {
     const std::string key = poll(console);
     if (key.empty()) {
       waitForKeyUntil(console, endAt);
