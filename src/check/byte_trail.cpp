@@ -1,11 +1,14 @@
 #include "check/byte_trail.h"
 
+#include <algorithm>
+
+#include "console/linebytes.h"
+
 namespace ridizudi::check {
 
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
-constexpr std::size_t kBytesKept = 300;  // a little more than the longest line the reader gives
 constexpr char kEndMark = 0x1A;
 
 }  // namespace
@@ -18,13 +21,15 @@ ByteTrail::ByteTrail(const std::string& path) : in_(path, std::ios::binary), buf
   in_.seekg(0, std::ios::beg);
 }
 
+bool ByteTrail::refill() {
+  in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  bufferEnd_ = static_cast<std::size_t>(in_.gcount());
+  bufferPos_ = 0;
+  return bufferEnd_ > 0;
+}
+
 int ByteTrail::take() {
-  if (bufferPos_ == bufferEnd_) {
-    in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    bufferEnd_ = static_cast<std::size_t>(in_.gcount());
-    bufferPos_ = 0;
-    if (bufferEnd_ == 0) return -1;
-  }
+  if (bufferPos_ == bufferEnd_ && !refill()) return -1;
   return static_cast<unsigned char>(buffer_[bufferPos_++]);
 }
 
@@ -32,22 +37,29 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
   LineBytes line;
   line.start = offset_;
   line.padding = offset_ >= size_;
-  std::uint64_t kept = 0;  // bytes that are neither NUL nor the mark
-  for (; offset_ < end && offset_ < size_; ++offset_) {
-    const int c = take();
-    if (c < 0) break;
-    if (c == 0) {
-      ++line.nuls;
-    } else if (c == kEndMark) {
-      if (!mark_) mark_ = offset_;
-    } else {
-      ++kept;
-      if (line.bytes.size() < kBytesKept) line.bytes.push_back(static_cast<char>(c));
+  std::uint64_t marks = 0;
+  const std::uint64_t stop = std::min(end, size_);
+  while (offset_ < stop) {
+    if (bufferPos_ == bufferEnd_ && !refill()) break;
+    const std::size_t count = std::min<std::uint64_t>(bufferEnd_ - bufferPos_, stop - offset_);
+    const char* const from = buffer_.data() + bufferPos_;
+    const char* const to = from + count;
+    for (const char* p = findLineRuleByte(from, to); p != to; p = findLineRuleByte(p + 1, to)) {
+      if (*p == 0) {
+        ++line.nuls;
+      } else if (*p == kEndMark) {
+        if (!mark_) mark_ = offset_ + static_cast<std::uint64_t>(p - from);
+        ++marks;
+      }
     }
+    bufferPos_ += count;
+    offset_ += count;
   }
-  offset_ = end;
-  // The reader keeps every such byte in the text but those of the line end: CR, or CR and LF.
-  const std::uint64_t endBytes = kept - text.size();
+  const std::uint64_t taken = offset_ - line.start;
+  offset_ = std::max(offset_, end);
+  // The reader keeps every byte but NUL and 0x1A in the text, except those of the line end: CR,
+  // or CR and LF.
+  const std::uint64_t endBytes = taken - line.nuls - marks - text.size();
   if (endBytes == 2) {
     line.ending = LineEnd::CrLf;
   } else if (endBytes == 1) {
@@ -55,7 +67,6 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
   } else if (text.size() == 255) {
     line.ending = LineEnd::Cut;
   }
-  if (line.bytes.size() >= endBytes) line.bytes.resize(line.bytes.size() - endBytes);
   return line;
 }
 

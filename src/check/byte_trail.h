@@ -23,7 +23,6 @@ struct LineBytes {
   LineEnd ending = LineEnd::EndOfData;
   std::uint64_t nuls = 0;  // NUL bytes of the file itself that the reader dropped
   bool padding = false;    // made only of the NUL padding after the file's last byte
-  std::string bytes;       // its first bytes as the file holds them, NULs and 0x1A left out
 };
 
 class ByteTrail {
@@ -48,7 +47,8 @@ class ByteTrail {
   std::size_t bufferPos_ = 0;
   std::size_t bufferEnd_ = 0;
 
-  int take();  // the next byte of the file, or -1 after its last
+  bool refill();  // false after the file's last byte
+  int take();     // the next byte of the file, or -1 after its last
 };
 
 }  // namespace ridizudi::check

@@ -106,7 +106,8 @@ void Walk::lineRead(const std::string& text) {
         "and which spoils a directive or a caret line here; convert the file with " +
             std::string(kConvert));
   }
-  const Utf8Letters letters = utf8Letters(number == 1 ? withoutByteOrderMark(text) : text);
+  const Utf8Letters letters =
+      utf8Letters(number == 1 ? withoutByteOrderMark(text) : std::string_view(text));
   if (letters.count > 0) {
     if (utf8_.count == 0) utf8Example_ = letters.first;
     utf8_.add(number, letters.count);

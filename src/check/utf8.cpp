@@ -1,5 +1,7 @@
 #include "check/utf8.h"
 
+#include <algorithm>
+
 namespace ridizudi::check {
 
 namespace {
@@ -11,7 +13,7 @@ bool isContinuation(unsigned char c) {
 }
 
 // The length of the valid UTF-8 sequence of two or more bytes at `at`, or 0.
-std::size_t sequenceAt(const std::string& text, std::size_t at) {
+std::size_t sequenceAt(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
   const unsigned char lead = byte(0);
   std::size_t length = 0;
@@ -40,8 +42,10 @@ std::size_t sequenceAt(const std::string& text, std::size_t at) {
 
 }  // namespace
 
-Utf8Letters utf8Letters(const std::string& text) {
+Utf8Letters utf8Letters(std::string_view text) {
   Utf8Letters letters;
+  const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  if (std::none_of(text.begin(), text.end(), high)) return letters;  // most lines: plain ASCII
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = sequenceAt(text, at);
     if (length == 0) {
@@ -50,18 +54,18 @@ Utf8Letters utf8Letters(const std::string& text) {
       ++at;
       continue;
     }
-    if (letters.count == 0) letters.first = text.substr(at, length);
+    if (letters.count == 0) letters.first = std::string(text.substr(at, length));
     ++letters.count;
     at += length;
   }
   return letters;
 }
 
-bool hasByteOrderMark(const std::string& text) {
+bool hasByteOrderMark(std::string_view text) {
   return text.starts_with(kByteOrderMark);
 }
 
-std::string withoutByteOrderMark(const std::string& text) {
+std::string_view withoutByteOrderMark(std::string_view text) {
   return hasByteOrderMark(text) ? text.substr(kByteOrderMark.size()) : text;
 }
 

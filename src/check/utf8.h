@@ -16,9 +16,9 @@ struct Utf8Letters {
 // The UTF-8 letters of a line whose every byte from 128 up belongs to one; a line with any other
 // such byte is taken to be in the PC character set and gives none (box drawings like "═╗" can
 // form a valid pair, but seldom a whole line of them).
-Utf8Letters utf8Letters(const std::string& text);
+Utf8Letters utf8Letters(std::string_view text);
 
-bool hasByteOrderMark(const std::string& text);
-std::string withoutByteOrderMark(const std::string& text);
+bool hasByteOrderMark(std::string_view text);
+std::string_view withoutByteOrderMark(std::string_view text);
 
 }  // namespace ridizudi::check

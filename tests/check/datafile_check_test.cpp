@@ -189,6 +189,30 @@ TEST(CheckBytes, NulUtf8AndByteOrderMark) {
   for (const Case& c : cases) expectFindings(c);
 }
 
+// The file's bytes are read in chunks of 64 KiB beside the reader: faults on either side of a
+// chunk's edge are found at their lines.
+TEST(CheckBytes, FaultsAtTheEdgeOfARead) {
+  constexpr std::size_t kEdge = 64 * 1024;
+  constexpr std::size_t kLine = 60;  // 58 letters, CR, LF
+  std::string body = "^\r\n";
+  while (body.size() < 2 * kEdge) body += std::string(kLine - 2, 'x') + "\r\n";
+  body += "^\r\n\x1a";
+  const auto lineAt = [](std::size_t offset) {
+    return static_cast<std::int64_t>(2 + (offset - 3) / kLine);
+  };
+  for (std::size_t at : {kEdge - 1, kEdge, kEdge + 1}) {
+    std::string nul = body;
+    nul[at] = '\0';
+    const std::size_t lf = body.find('\n', at);
+    std::string loneCr = body;
+    loneCr[lf] = 'y';
+    expectFindings({"NUL at " + std::to_string(at), nul, {{lineAt(at), "NUL bytes (1 in"}}});
+    expectFindings({"lone CR after " + std::to_string(at),
+                    loneCr,
+                    {{lineAt(lf - 1), "ends with a CR alone"}}});
+  }
+}
+
 TEST(CheckMuses, MissingAndUnclosedMuses) {
   const std::vector<Case> cases = {
       {"empty file", "", {{0, "Missing initial ^."}}},
