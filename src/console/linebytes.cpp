@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define RIDIZUDI_AVX2_PATH 1
+#endif
 
 namespace ridizudi {
 
@@ -49,7 +53,150 @@ const char* findInWords(const char* p, const char* to) {
   return p;
 }
 
+constexpr std::size_t kBlock = 64;
+
+// One bit a byte of a block of 64: its CRs, its LFs, and its NULs and end marks.
+struct BlockMasks {
+  std::uint64_t cr = 0;
+  std::uint64_t lf = 0;
+  std::uint64_t nulOrMark = 0;
+};
+
+#if defined(__SSE2__)
+struct BaselineMasks {
+  static std::uint64_t bitsOf(__m128i hits) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
+  }
+  static BlockMasks of(const char* block) {
+    const __m128i cr = _mm_set1_epi8(static_cast<char>(kCR));
+    const __m128i lf = _mm_set1_epi8(static_cast<char>(kLF));
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i mark = _mm_set1_epi8(static_cast<char>(kEndMark));
+    BlockMasks masks;
+    for (int part = 0; part < 4; ++part) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+      const int shift = 16 * part;
+      masks.cr |= bitsOf(_mm_cmpeq_epi8(v, cr)) << shift;
+      masks.lf |= bitsOf(_mm_cmpeq_epi8(v, lf)) << shift;
+      masks.nulOrMark |= bitsOf(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, mark)))
+                         << shift;
+    }
+    return masks;
+  }
+};
+#else
+// Byte by byte, for processors with no vector compare here.
+struct BaselineMasks {
+  static BlockMasks of(const char* block) {
+    BlockMasks masks;
+    for (std::size_t i = 0; i < kBlock; ++i) {
+      const auto b = static_cast<unsigned char>(block[i]);
+      const std::uint64_t bit = std::uint64_t{1} << i;
+      if (b == kCR) masks.cr |= bit;
+      if (b == kLF) masks.lf |= bit;
+      if (b == kNul || b == kEndMark) masks.nulOrMark |= bit;
+    }
+    return masks;
+  }
+};
+#endif
+
+#if defined(RIDIZUDI_AVX2_PATH)
+struct Avx2Masks {
+  [[gnu::target("avx2")]] static std::uint64_t bitsOf(__m256i hits) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(hits)));
+  }
+  [[gnu::target("avx2")]] static BlockMasks of(const char* block) {
+    const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCR));
+    const __m256i lf = _mm256_set1_epi8(static_cast<char>(kLF));
+    const __m256i nul = _mm256_setzero_si256();
+    const __m256i mark = _mm256_set1_epi8(static_cast<char>(kEndMark));
+    BlockMasks masks;
+    for (int part = 0; part < 2; ++part) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * part));
+      const int shift = 32 * part;
+      masks.cr |= bitsOf(_mm256_cmpeq_epi8(v, cr)) << shift;
+      masks.lf |= bitsOf(_mm256_cmpeq_epi8(v, lf)) << shift;
+      masks.nulOrMark |=
+          bitsOf(_mm256_or_si256(_mm256_cmpeq_epi8(v, nul), _mm256_cmpeq_epi8(v, mark))) << shift;
+    }
+    return masks;
+  }
+};
+#endif
+
+// The number of set bits; without the processor's own count, a loop over the few there are.
+template <bool kHardwareCount>
+[[gnu::always_inline]] inline std::uint64_t bitCount(std::uint64_t bits) {
+  if constexpr (kHardwareCount) {
+    return static_cast<std::uint64_t>(std::popcount(bits));
+  } else {
+    std::uint64_t count = 0;
+    for (; bits != 0; bits &= bits - 1) ++count;
+    return count;
+  }
+}
+
+// A block is taken whole when it holds no NUL or end mark and its LFs are exactly the bytes after
+// its CRs (a CR in its last byte carries over to the next block's first). Its LFs then end its
+// lines; only the first line end of a block can close a line long enough to be cut.
+template <typename Masks, bool kHardwareCount>
+[[gnu::always_inline]] inline PlainLines passBlocks(const char* from, const char* to,
+                                                    std::uint64_t most, std::size_t longest) {
+  PlainLines passed{0, from};
+  std::uint64_t crCarried = 0;
+  for (const char* p = from; to - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
+    const BlockMasks masks = Masks::of(p);
+    if (masks.nulOrMark != 0 || masks.lf != ((masks.cr << 1) | crCarried)) break;
+    if (masks.lf != 0) {
+      const std::uint64_t ends = bitCount<kHardwareCount>(masks.lf);
+      const char* firstCR = p + std::countr_zero(masks.lf) - 1;
+      if (ends > most - passed.count ||
+          firstCR - passed.next >= static_cast<std::ptrdiff_t>(longest)) {
+        break;
+      }
+      passed.count += ends;
+      passed.next = p + (kBlock - static_cast<std::size_t>(std::countl_zero(masks.lf)));
+    }
+    crCarried = masks.cr >> (kBlock - 1);
+  }
+  return passed;
+}
+
+#if defined(RIDIZUDI_AVX2_PATH)
+[[gnu::target("avx2,popcnt")]] PlainLines passWithAvx2(const char* from, const char* to,
+                                                       std::uint64_t most, std::size_t longest) {
+  return passBlocks<Avx2Masks, true>(from, to, most, longest);
+}
+#endif
+
 }  // namespace
+
+bool hasBlockCompare(BlockCompare compare) {
+  if (compare == BlockCompare::Baseline) return true;
+#if defined(RIDIZUDI_AVX2_PATH)
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  return avx2;
+#else
+  return false;
+#endif
+}
+
+PlainLines passPlainLinesWith(BlockCompare compare, const char* from, const char* to,
+                              std::uint64_t most, std::size_t longest) {
+#if defined(RIDIZUDI_AVX2_PATH)
+  if (compare == BlockCompare::Avx2) return passWithAvx2(from, to, most, longest);
+#endif
+  (void)compare;
+  return passBlocks<BaselineMasks, false>(from, to, most, longest);
+}
+
+PlainLines passPlainLines(const char* from, const char* to, std::uint64_t most,
+                          std::size_t longest) {
+  static const BlockCompare fastest =
+      hasBlockCompare(BlockCompare::Avx2) ? BlockCompare::Avx2 : BlockCompare::Baseline;
+  return passPlainLinesWith(fastest, from, to, most, longest);
+}
 
 const char* findLineRuleByte(const char* from, const char* to) {
   const char* p = from;

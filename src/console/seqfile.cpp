@@ -471,6 +471,15 @@ SkippedLines skipLines(FileTable& files, int number, std::uint64_t most,
         (f.ended || f.pos == f.limit || static_cast<unsigned char>(f.chunk[f.pos]) == kEndMark)) {
       break;
     }
+    // Once ended, what lies after the end mark in the chunk is never data.
+    if (!stopAt && !f.ended) {
+      const char* from = f.chunk.get() + f.pos;
+      const PlainLines plain =
+          passPlainLines(from, f.chunk.get() + f.limit, most - skipped.count, kMaxItemLength);
+      f.pos += static_cast<std::size_t>(plain.next - from);
+      skipped.count += plain.count;
+      if (plain.count > 0) continue;
+    }
     SkippedLine line{stopAt};
     readItem(f, false, line);
     if (line.isWanted()) {

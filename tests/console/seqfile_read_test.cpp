@@ -67,6 +67,12 @@ std::string everyPlainByte() {
   return bytes;
 }
 const std::string k255(255, 'x');
+// `count` lines of `length` letters, each ended by CR LF.
+std::string plainLinesOf(int count, std::size_t length) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes += std::string(length, 'p') + "\r\n";
+  return bytes;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     RecordViewAndLineEnds, LinesOfFile,
@@ -126,6 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "AB\x1A"
                  "CD\r\n",
                  {"AB"}},
+        // Whole blocks of ordinary lines after the mark are never read as lines.
+        LineCase{
+            "end mark inside a line before many lines", "AB\x1A" + plainLinesOf(6, 30), {"AB"}},
+        LineCase{
+            "end mark after a line before many lines", "A\r\n\x1A" + plainLinesOf(6, 30), {"A"}},
+        LineCase{"many lines then the end mark", plainLinesOf(6, 30) + "\x1A",
+                 std::vector<std::string>(6, std::string(30, 'p'))},
         LineCase{
             "other bytes pass as they are", "\t\x1B\x7F\xFF,  \r\n\x1A", {"\t\x1B\x7F\xFF,  "}},
         LineCase{"every plain byte value", everyPlainByte() + "\r\n\x1A", {everyPlainByte()}},

@@ -53,7 +53,9 @@ TEST_F(SeqFileTest, SkipFailsAsReadLineDoes) {
 
 // A random file of `size` bytes: runs of letters, some far past 255, and every byte with a rule
 // of its own in a line, alone and in the pairs that matter; one file in four holds an end mark.
-std::string randomFile(std::uint32_t& state, std::size_t size) {
+// A mostly plain file is lines ended by CR LF with now and then one of those bytes, so that long
+// stretches are skipped whole and then met by each rule.
+std::string randomFile(std::uint32_t& state, std::size_t size, bool mostlyPlain) {
   auto draw = [&state](std::uint32_t below) {
     state = state * 1103515245u + 12345u;
     return (state >> 8) % below;
@@ -63,11 +65,12 @@ std::string randomFile(std::uint32_t& state, std::size_t size) {
                                         "\t",   "\xFF\x80", "\r\r"};
   std::string bytes;
   while (bytes.size() < size) {
-    if (draw(3) == 0) {
+    if (draw(mostlyPlain ? 40 : 3) == 0) {
       bytes += kPieces[draw(std::size(kPieces))];
     } else {
       const std::size_t run = draw(10) == 0 ? 200 + draw(500) : draw(60);
       for (std::size_t i = 0; i < run; ++i) bytes.push_back(static_cast<char>('a' + draw(26)));
+      if (mostlyPlain) bytes += "\r\n";
     }
   }
   bytes.resize(size);
@@ -92,8 +95,8 @@ TEST_F(SeqFileTest, SkipsAgreeWithTheByteByByteReaderOnRandomFiles) {
   }
   std::uint32_t state = 20261222;
   for (std::size_t size : sizes) {
-    for (int copy = 0; copy < 3; ++copy) {
-      const std::string bytes = randomFile(state, size);
+    for (int copy = 0; copy < 4; ++copy) {
+      const std::string bytes = randomFile(state, size, copy % 2 == 1);
       const std::vector<std::string> lines = PlainReader(bytes).allLines();
       dir.write("RANDOM.TXT", bytes);
       SCOPED_TRACE(::testing::Message()

@@ -1,0 +1,142 @@
+// The line scanners under the file layer's skip: the first byte with a line rule of its own, and
+// lines of the commonest shape passed 64 bytes at a time, by every way of comparing the processor
+// has. Each buffer is a heap block of its exact size, so a read outside it is a fault the sanitiser
+// sees.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/linebytes.h"
+
+namespace ridizudi::testing {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::size_t kLongest = 255;
+
+struct Buffer {
+  explicit Buffer(const std::string& bytes)
+      : size(bytes.size()), data(std::make_unique<char[]>(bytes.size())) {
+    bytes.copy(data.get(), bytes.size());
+  }
+  const char* begin() const { return data.get(); }
+  const char* end() const { return data.get() + size; }
+  std::size_t size;
+  std::unique_ptr<char[]> data;
+};
+
+TEST(FindLineRuleByte, FindsEachRuleByteAtEveryOffsetPastOtherLowBytes) {
+  // Low bytes with no rule in a line, which a compare against a range of values would take.
+  const std::string distractors = "\t\x0b\x0c\x0e\x19\x1b\x7f\x80\xff";
+  for (char rule : {'\r', '\n', '\0', '\x1a'}) {
+    for (std::size_t size : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 40u, 70u}) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        std::string bytes;
+        for (std::size_t i = 0; i < size; ++i) bytes += distractors[i % distractors.size()];
+        if (at < size) bytes[at] = rule;
+        const Buffer buffer(bytes);
+        EXPECT_EQ(findLineRuleByte(buffer.begin(), buffer.end()) - buffer.begin(),
+                  static_cast<std::ptrdiff_t>(at))
+            << "byte " << int(rule) << " at " << at << " of " << size;
+      }
+    }
+  }
+}
+
+std::vector<BlockCompare> comparesHere() {
+  std::vector<BlockCompare> compares;
+  for (BlockCompare c : {BlockCompare::Baseline, BlockCompare::Avx2}) {
+    if (hasBlockCompare(c)) compares.push_back(c);
+  }
+  return compares;
+}
+
+// Plain lines ended by CR LF, of lengths drawn around the block size and the 255 cut.
+std::string plainLines(std::uint32_t& state, std::size_t size) {
+  auto draw = [&state](std::uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % below;
+  };
+  static const std::size_t kLengths[] = {0, 1, 2, 61, 62, 63, 64, 65, 126, 127, 253, 254};
+  std::string bytes;
+  while (bytes.size() < size) {
+    const std::size_t length = draw(3) == 0 ? kLengths[draw(std::size(kLengths))] : draw(80);
+    for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>('a' + draw(26));
+    bytes += "\r\n";
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+// With nothing but plain lines shorter than the cut, every line whose LF lies in a whole block is
+// passed, and the next line starts right after the last of those LFs.
+TEST(PassPlainLines, PassesEveryLineEndedInTheWholeBlocks) {
+  std::uint32_t state = 7;
+  for (BlockCompare compare : comparesHere()) {
+    for (int round = 0; round < 200; ++round) {
+      const Buffer buffer(plainLines(state, 64 * (round % 9) + round % 70));
+      const std::size_t whole = buffer.size / 64 * 64;
+      std::uint64_t ends = 0;
+      std::size_t next = 0;
+      for (std::size_t i = 0; i < whole; ++i) {
+        if (buffer.begin()[i] == '\n') {
+          ++ends;
+          next = i + 1;
+        }
+      }
+      const PlainLines passed =
+          passPlainLinesWith(compare, buffer.begin(), buffer.end(), UINT64_MAX, kLongest);
+      EXPECT_EQ(passed.count, ends) << "round " << round;
+      EXPECT_EQ(passed.next - buffer.begin(), static_cast<std::ptrdiff_t>(next))
+          << "round " << round;
+    }
+  }
+}
+
+// Whatever the bytes, what is passed is whole lines of the commonest shape, no more than asked,
+// and every way of comparing passes the same.
+TEST(PassPlainLines, PassesOnlyWholeShortPlainLinesAndEveryWayAlike) {
+  static const std::string kOdd[] = {"\0"s, "\x1a", "\r", "\n", "\n\r", "\r\r\n", "\t", "^"};
+  std::uint32_t state = 11;
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes = plainLines(state, 64 * (1 + round % 7) + round % 3);
+    // One odd piece or a line of 255 characters or more, somewhere.
+    state = state * 1103515245u + 12345u;
+    const std::size_t at = (state >> 8) % bytes.size();
+    if (round % 5 == 4) {
+      bytes.insert(at, std::string(255 + round % 3, 'L') + "\r\n");
+    } else {
+      bytes.insert(at, kOdd[round % std::size(kOdd)]);
+    }
+    const Buffer buffer(bytes);
+    const std::uint64_t most = round % 4 == 0 ? round % 6 : UINT64_MAX;
+    const PlainLines baseline =
+        passPlainLinesWith(BlockCompare::Baseline, buffer.begin(), buffer.end(), most, kLongest);
+    ASSERT_LE(baseline.count, most);
+    // Split what was passed by CR LF: each piece is a line of plain bytes, shorter than the cut.
+    const std::string passed(buffer.begin(), baseline.next);
+    std::uint64_t lines = 0;
+    for (std::size_t start = 0; start < passed.size(); ++lines) {
+      const std::size_t cr = passed.find("\r\n", start);
+      ASSERT_NE(cr, std::string::npos) << "round " << round << ": a line passed without its end";
+      const std::string line = passed.substr(start, cr - start);
+      EXPECT_LT(line.size(), kLongest) << "round " << round;
+      EXPECT_EQ(line.find_first_of("\r\n\x1a"s + '\0'), std::string::npos) << "round " << round;
+      start = cr + 2;
+    }
+    EXPECT_EQ(lines, baseline.count) << "round " << round;
+    for (BlockCompare compare : comparesHere()) {
+      const PlainLines other =
+          passPlainLinesWith(compare, buffer.begin(), buffer.end(), most, kLongest);
+      EXPECT_EQ(other.count, baseline.count) << "round " << round;
+      EXPECT_EQ(other.next, baseline.next) << "round " << round;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ridizudi::testing
