@@ -179,7 +179,12 @@ TEST(Probe, BroughtBackToTheForegroundWithoutASignalItReadsKeysRawAgain) {
   run.signal(SIGTSTP);
   ASSERT_TRUE(run.waitUntilStopped());
   ASSERT_TRUE(run.takeForegroundAsTheShell());
+  const std::size_t beforeResume = run.terminalOutput().size();
   run.signal(SIGCONT);
+  // Continued, it draws its screen again at once; only then does the shell write over it.
+  ASSERT_TRUE(run.waitFor([&run, beforeResume](const VtermScreen&) {
+    return run.terminalOutput().find("ready", beforeResume) != std::string::npos;
+  }));
   run.writeAsAnotherProgram("\x1b[1;1Hshell$");
   ASSERT_TRUE(run.waitFor(rowIs(1, "shell$")));
   ASSERT_TRUE(run.giveForegroundToTheProgram());
