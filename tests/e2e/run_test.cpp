@@ -122,6 +122,9 @@ TEST(Run, AKeyWhoseBytesComeApartEndsTheWaitWholeAndLeavesNothingBehind) {
     std::this_thread::sleep_for(Milliseconds{30});
   }
   ASSERT_TRUE(run.waitFor(rowIs(kFirstMuseRow, "The first muse"), kWellUnderTheNoticeWait));
+  // The shell's line is typed once the terminal is the shell's again, its Enter read as a line end.
+  ASSERT_TRUE(run.waitForSettings(
+      [&run](const termios& settings) { return sameSettings(settings, run.initialSettings()); }));
   run.type("ok\r");
   ASSERT_TRUE(exitedWith(run.waitExit(), 0)) << run.screen().screenText();
   EXPECT_EQ(run.screen().rowText(24), "left: ok") << run.screen().screenText();
