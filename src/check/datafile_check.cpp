@@ -1,6 +1,8 @@
 #include "check/datafile_check.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -51,7 +53,7 @@ struct Tally {
 class Walk {
  public:
   Walk(const std::string& path, const std::string& shownName, std::int64_t largestPointer)
-      : files_(""), trail_(path), path_(path), name_(shownName), largestPointer_(largestPointer) {}
+      : files_(""), path_(path), name_(shownName), largestPointer_(largestPointer) {}
 
   CheckResult run();
 
@@ -59,7 +61,7 @@ class Walk {
   FileTable files_;
   ErrorTrap trap_;
   RunState state_;
-  ByteTrail trail_;
+  std::optional<ByteTrail> trail_;  // opened once the name is known to be a regular file
   std::string path_;
   std::string name_;
   std::int64_t largestPointer_;
@@ -93,7 +95,7 @@ class Walk {
 
 void Walk::lineRead(const std::string& text) {
   const std::int64_t number = ++result_.lines;
-  const LineBytes bytes = trail_.next(bytesTaken(files_, kDataFile), text);
+  const LineBytes bytes = trail_->next(bytesTaken(files_, kDataFile), text);
   lastWasPadding_ = bytes.padding;
   const auto lineFeeds = std::count(text.begin(), text.end(), '\n');
   if (lineFeeds > 0) bareLf_.add(number, lineFeeds);
@@ -197,9 +199,10 @@ void Walk::museLine(std::int64_t number, const std::string& text) {
   }
   if (headerStopped_ || !isInlineDirectivePrefix(text)) return;
   if (text.size() == kPrefixOnly) {
-    add(number, quoted(text) + " has no digit: the program stops at this line with «ERROR # 5 :  " +
+    add(number, quoted(text) +
+                    " has no digit: the program stops at this line with \"ERROR # 5 :  " +
                     std::to_string(kTestInlineDigit) +
-                    "  occurred!»; add the digit of the header "
+                    "  occurred!\"; add the digit of the header "
                     "text to call up, or change the line");
   } else if (text.size() == kShortDirective && hasDigitAt5(text, '0')) {
     const int n = digitAt5(text);
@@ -227,10 +230,11 @@ void Walk::readHeaderBlock() {
     if (error.code == code::kInputPastEnd && at == kReadHeaderLine) return;  // no caret line
     if (error.code == code::kIllegalFunctionCall &&
         (at == kStoreTopLine || at == kStoreBottomLine)) {
-      add(result_.lines,
-          std::string("is a ") + (at == kStoreTopLine ? "top" : "bottom") +
-              " line directive with a digit and no text: every run stops here with «ERROR # 5 :  " +
-              std::to_string(at) + "  occurred!»; add a blank and the text, or delete the line");
+      add(result_.lines, std::string("is a ") + (at == kStoreTopLine ? "top" : "bottom") +
+                             " line directive with a digit and no text: every run stops here with "
+                             "\"ERROR # 5 :  " +
+                             std::to_string(at) +
+                             "  occurred!\"; add a blank and the text, or delete the line");
       headerStopped_ = true;
       inHeader_ = false;
       return;
@@ -280,8 +284,8 @@ void Walk::tellFileFaults() {
             " (letters the PC character set lacks become "
             "their nearest plain ones)");
   }
-  const std::uint64_t after = trail_.bytesAfterMark();
-  if (trail_.markAt()) {
+  const std::uint64_t after = trail_->bytesAfterMark();
+  if (trail_->markAt()) {
     if (after > 0) {
       add(result_.lines,
           "is followed by the end byte 0x1A, before the end of the file: the "
@@ -298,11 +302,11 @@ void Walk::tellFileFaults() {
   }
   if (result_.headerEnd == 0) {
     add(0,
-        "no line is exactly ^, so the header never ends: every run stops with «ERROR # 62 :  "
-        "2420  occurred!  Missing initial ^.»; end the header with a line that is only ^");
+        "no line is exactly ^, so the header never ends: every run stops with \"ERROR # 62 :  "
+        "2420  occurred!  Missing initial ^.\"; end the header with a line that is only ^");
   } else if (result_.muses == 0 && !headerStopped_) {
     add(0,
-        "no muse is closed by a caret line after the header: every run shows «No closing ^.» "
+        "no muse is closed by a caret line after the header: every run shows \"No closing ^.\" "
         "on its error line; add muses, each followed by a line that is only ^");
   }
   if (openMuse_ > 0 && !(lastWasPadding_ && openMuse_ == result_.lines)) {
@@ -313,7 +317,7 @@ void Walk::tellFileFaults() {
   if (result_.lines > largestPointer_) {
     add(0, "the file has " + std::to_string(result_.lines) +
                " lines, more than the pointer can name (" + std::to_string(largestPointer_) +
-               "): a run that gets that far stops with «ERROR # 6 :  1430  occurred!»; split "
+               "): a run that gets that far stops with \"ERROR # 6 :  1430  occurred!\"; split "
                "the file");
   }
 }
@@ -328,13 +332,24 @@ CheckResult Walk::run() {
     result_.failure = "it is a directory";
     return result_;
   }
+  if (!S_ISREG(st.st_mode)) {
+    result_.failure = "it is not a regular file, and the program would not open it";
+    return result_;
+  }
+  const int fd = ::open(path_.c_str(), O_RDONLY);
+  if (fd < 0) {
+    result_.failure = std::strerror(errno);
+    return result_;
+  }
+  ::close(fd);
   try {
     openFile(files_, kDataFile, path_, FileMode::Input);
   } catch (RunError&) {
     result_.failure = "it cannot be opened for reading";
     return result_;
   }
-  if (!trail_.opened()) {
+  trail_.emplace(path_);
+  if (!trail_->opened()) {
     result_.failure = "it cannot be opened for reading";
     return result_;
   }

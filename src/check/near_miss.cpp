@@ -29,7 +29,9 @@ std::optional<std::string> beepReason(const std::string& line) {
   if (trimmed(line) != line) {
     return quoted(line) + " has blanks around it, so it is no beep directive: remove them";
   }
-  return quoted(line) + " is no beep directive: only ^BEEP, ^Beep and ^beep are read";
+  return quoted(line) +
+         " is no beep directive: only ^BEEP, ^Beep and ^beep are read; write one "
+         "of them";
 }
 
 // Top and bottom lines: "^Thd0 text", with a digit, a blank and at least one character.
@@ -37,7 +39,8 @@ std::optional<std::string> headerTextReason(const std::string& line, const std::
                                             bool spelt) {
   const std::string name = lower(keyword) == "thd" ? "top" : "bottom";
   const std::string form = lower(keyword) == "thd" ? "Thd" : "Bhd";
-  const std::string usage = "write ^" + form + "0 text, a digit, a blank, then the text";
+  const std::string usage =
+      "write it as ^" + form + "0 text: the keyword, a digit, a blank, the text";
   if (!spelt) {
     return quoted(line) + " is a comment: the " + name + " line keyword is read only as " + form +
            ", " + upper(form) + " or " + lower(form) + "; " + usage;
@@ -45,14 +48,17 @@ std::optional<std::string> headerTextReason(const std::string& line, const std::
   if (line.size() < 5 || !std::isdigit(static_cast<unsigned char>(line[4]))) {
     return quoted(line) + " is a comment: a digit 0 to 9 must follow the keyword; " + usage;
   }
-  if (line.size() == 6) return quoted(line) + " is a comment: it has no text after the blank";
+  if (line.size() == 6) {
+    return quoted(line) + " is a comment: it has no text after the blank; add the text";
+  }
   return quoted(line) + " is a comment: no blank after the digit; " + usage;
 }
 
 std::optional<std::string> countReason(const std::string& line, bool spelt) {
   const std::string usage = "write ^Cnt1 to ^Cnt9";
   if (!spelt) {
-    return quoted(line) + " is a comment: the count keyword is read only as Cnt, CNT or cnt";
+    return quoted(line) + " is a comment: the count keyword is read only as Cnt, CNT or cnt; " +
+           usage;
   }
   if (line.size() >= 5 && line[4] == '0') {
     return quoted(line) + " is a comment: a count of 0 is ignored; " + usage;
@@ -60,7 +66,11 @@ std::optional<std::string> countReason(const std::string& line, bool spelt) {
   if (line.size() < 5 || !std::isdigit(static_cast<unsigned char>(line[4]))) {
     return quoted(line) + " is a comment: a digit 1 to 9 must follow the keyword; " + usage;
   }
-  if (line.size() == 6) return quoted(line) + " is a comment: a blank after the digit needs text";
+  if (line.size() == 6) {
+    return quoted(line) +
+           " is a comment: a blank after the digit needs text; end the line at the "
+           "digit";
+  }
   return quoted(line) + " is a comment: no blank after the digit; " + usage;
 }
 

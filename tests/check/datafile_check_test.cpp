@@ -3,6 +3,7 @@
 #include "check/datafile_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -129,10 +130,10 @@ TEST(CheckHeader, DirectivesAreNotedAndAreNoFindings) {
 
 TEST(CheckHeader, FiveCharacterTextDirectiveStopsEveryRun) {
   const std::vector<Case> cases = {
-      {"top", dos({"^Thd1", "^", "one", "^"}), {{1, "«ERROR # 5 :  2640  occurred!»"}}},
+      {"top", dos({"^Thd1", "^", "one", "^"}), {{1, "\"ERROR # 5 :  2640  occurred!\""}}},
       {"bottom",
        dos({"c", "^Bhd2", "^Thd4", "^", "one", "^"}),
-       {{2, "«ERROR # 5 :  2700  occurred!»"}}},
+       {{2, "\"ERROR # 5 :  2700  occurred!\""}}},
   };
   for (const Case& c : cases) expectFindings(c);
   const CheckResult result = checkBytes(dos({"^Thd1", "^", "one", "^"}));
@@ -156,7 +157,7 @@ TEST(CheckMuseLines, InlineLinesAndLongLines) {
   const std::vector<Case> cases = {
       {"prefix without a digit",
        dos({"^", "one", "^Thd", "^"}),
-       {{3, "«ERROR # 5 :  3240  occurred!»"}}},
+       {{3, "\"ERROR # 5 :  3240  occurred!\""}}},
       {"lower case prefix", dos({"^", "^bhd", "^"}), {{2, "ERROR # 5 :  3240"}}},
       {"a header text never set",
        dos({"^", "one", "^Bhd7", "^"}),
@@ -252,6 +253,12 @@ TEST(CheckUnreadable, MissingFileAndDirectory) {
   const CheckResult directory = checkDataFile(dir.path, dir.path);
   EXPECT_FALSE(directory.readable);
   EXPECT_EQ(exitStatus(directory), 2);
+  // A named pipe is never opened, so no writer is waited for.
+  const std::string pipe = dir.pathOf("RIDIZUDI.TXT");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const CheckResult fifo = checkDataFile(pipe, "RIDIZUDI.TXT");
+  EXPECT_FALSE(fifo.readable);
+  EXPECT_EQ(exitStatus(fifo), 2);
 }
 
 }  // namespace
