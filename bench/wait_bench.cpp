@@ -105,9 +105,13 @@ double median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// A reference too small for the clock of rusage to tell from nothing has no ratio.
 void printFigure(const char* name, double ours, double reference, const char* target) {
-  std::printf("%-36s %8.2f %8.2f  %6.2f   %s\n", name, ours, reference,
-              reference > 0 ? ours / reference : 0.0, target);
+  if (reference > 0) {
+    std::printf("%-36s %8.2f %8.2f  %6.2f   %s\n", name, ours, reference, ours / reference, target);
+  } else {
+    std::printf("%-36s %8.2f %8.2f  %6s   %s\n", name, ours, reference, "-", target);
+  }
 }
 
 std::string freshDirectory() {
