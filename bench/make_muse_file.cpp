@@ -1,6 +1,7 @@
 // Writes a data file of DOS text lines for the benchmarks: muses of one to six lines of varied
 // length, a caret line after each, until the file holds about the asked number of bytes.
-// Usage: make_muse_file PATH [MEGABYTES]
+// Usage: make_muse_file PATH [MEGABYTES [LONGEST-LINE]]
+// Lines run from 8 characters to LONGEST-LINE (120 unless given, at most 250).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +13,9 @@
 namespace {
 
 constexpr std::uint64_t kDefaultMegabytes = 100;
-constexpr std::size_t kLongestLine = 120;
+constexpr std::size_t kDefaultLongestLine = 120;
+constexpr std::size_t kShortestLine = 8;
+constexpr std::size_t kLongestAllowed = 250;  // no line is cut in pieces by the reader
 
 constexpr std::string_view kWords[] = {
     "the",    "a",      "quiet", "kettle", "sings",   "before", "dawn",    "and",    "every",
@@ -34,14 +37,15 @@ struct Lcg {
   std::uint32_t below(std::uint32_t n) { return next() % n; }
 };
 
-std::string museLine(Lcg& random) {
-  std::size_t target = 8 + random.below(kLongestLine - 8);
+std::string museLine(Lcg& random, std::size_t longest) {
+  std::size_t target =
+      kShortestLine + random.below(static_cast<std::uint32_t>(longest - kShortestLine));
   std::string line;
   while (line.size() < target) {
     if (!line.empty()) line += ' ';
     line += kWords[random.below(kWordCount)];
   }
-  if (line.size() > kLongestLine) line.resize(kLongestLine);
+  if (line.size() > longest) line.resize(longest);
   line[0] = static_cast<char>(line[0] - 'a' + 'A');
   line += random.below(4) == 0 ? "," : ".";
   return line;
@@ -50,11 +54,16 @@ std::string museLine(Lcg& random) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: make_muse_file PATH [MEGABYTES]\n";
+  if (argc < 2 || argc > 4) {
+    std::cerr << "usage: make_muse_file PATH [MEGABYTES [LONGEST-LINE]]\n";
     return 2;
   }
-  std::uint64_t megabytes = argc == 3 ? std::strtoull(argv[2], nullptr, 10) : kDefaultMegabytes;
+  std::uint64_t megabytes = argc >= 3 ? std::strtoull(argv[2], nullptr, 10) : kDefaultMegabytes;
+  std::size_t longest = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : kDefaultLongestLine;
+  if (longest <= kShortestLine || longest > kLongestAllowed) {
+    std::cerr << "make_muse_file: LONGEST-LINE must be more than 8 and at most 250\n";
+    return 2;
+  }
   std::uint64_t wanted = megabytes * 1000 * 1000;
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
   if (!out) {
@@ -67,7 +76,7 @@ int main(int argc, char** argv) {
   block += "^\r\n";
   while (written + block.size() < wanted) {
     int lines = 1 + static_cast<int>(random.below(6));
-    for (int i = 0; i < lines; ++i) block += museLine(random) + "\r\n";
+    for (int i = 0; i < lines; ++i) block += museLine(random, longest) + "\r\n";
     block += "^\r\n";
     if (block.size() > (1u << 20)) {
       out << block;
