@@ -87,7 +87,7 @@ class Walk {
 
   void lineRead(const std::string& text);
   void headerLine(const HeaderLine& line);
-  void museLine(std::int64_t number, const std::string& text);
+  void museLine(std::int64_t number, const std::string& text, bool afterCut);
   void readHeaderBlock();
   void readMuses();
   void tellFileFaults();
@@ -95,6 +95,7 @@ class Walk {
 
 void Walk::lineRead(const std::string& text) {
   const std::int64_t number = ++result_.lines;
+  const bool afterCut = previousCut_;  // this line is the rest of a longer one
   const LineBytes bytes = trail_->next(bytesTaken(files_, kDataFile), text);
   lastWasPadding_ = bytes.padding;
   const auto lineFeeds = std::count(text.begin(), text.end(), '\n');
@@ -114,13 +115,13 @@ void Walk::lineRead(const std::string& text) {
     if (utf8_.count == 0) utf8Example_ = letters.first;
     utf8_.add(number, letters.count);
   }
-  if (bytes.ending == LineEnd::Cut && !previousCut_ && lineFeeds == 0) {
+  if (bytes.ending == LineEnd::Cut && !afterCut && lineFeeds == 0) {
     add(number,
         "is longer than 255 characters: the program cuts it into lines of 255, each "
         "counted and shown as a line of its own; split it");
   }
   previousCut_ = bytes.ending == LineEnd::Cut;
-  if (!inHeader_) museLine(number, text);
+  if (!inHeader_) museLine(number, text, afterCut);
 }
 
 void Walk::headerLine(const HeaderLine& line) {
@@ -169,7 +170,7 @@ void Walk::headerLine(const HeaderLine& line) {
   }
 }
 
-void Walk::museLine(std::int64_t number, const std::string& text) {
+void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut) {
   if (isCaretLine(text)) {
     if (result_.headerEnd == 0) {
       result_.headerEnd = number;  // after a stopping directive: where the header would end
@@ -187,7 +188,7 @@ void Walk::museLine(std::int64_t number, const std::string& text) {
                     "below it run together as one; make it exactly ^");
     return;
   }
-  const bool partOfLongLine = previousCut_ || text.size() == kLongestPiece;
+  const bool partOfLongLine = afterCut || text.size() == kLongestPiece;
   if (text.size() >= kRowWidth && !partOfLongLine && text.find('\n') == std::string::npos) {
     add(number, text.size() == kRowWidth
                     ? "has 80 characters: it fills its row, and an empty row follows it; shorten "

@@ -168,6 +168,9 @@ TEST(CheckMuseLines, InlineLinesAndLongLines) {
       {"80 characters", dos({"^", line80, "^"}), {{2, "an empty row follows it"}}},
       {"100 characters", dos({"^", line100, "^"}), {{2, "has 100 characters"}}},
       {"300 characters", dos({"^", line300, "^"}), {{2, "longer than 255 characters"}}},
+      {"400 characters: the rest is no second finding",
+       dos({"^", std::string(400, 'v'), "^"}),
+       {{2, "longer than 255 characters"}}},
       {"255 characters", dos({"^", std::string(255, 'w'), "^"}), {{2, "longer than 255"}}},
   };
   for (const Case& c : cases) expectFindings(c);
