@@ -62,6 +62,20 @@ struct BlockMasks {
   std::uint64_t nulOrMark = 0;
 };
 
+// What passing a block needs: its LFs, whether it is taken whole (no NUL or end mark, and its LFs
+// exactly the bytes after its CRs, a CR in the last byte of the block before counting), and
+// whether its own last byte is a CR.
+struct BlockCheck {
+  std::uint64_t lf = 0;
+  bool takenWhole = false;
+  bool crInLastByte = false;
+};
+
+BlockCheck checkMasks(const BlockMasks& masks, std::uint64_t crCarried) {
+  return {masks.lf, masks.nulOrMark == 0 && masks.lf == ((masks.cr << 1) | crCarried),
+          (masks.cr >> (kBlock - 1)) != 0};
+}
+
 #if defined(__SSE2__)
 struct BaselineMasks {
   static std::uint64_t bitsOf(__m128i hits) {
@@ -83,6 +97,9 @@ struct BaselineMasks {
     }
     return masks;
   }
+  static BlockCheck check(const char* block, const char*, std::uint64_t crCarried) {
+    return checkMasks(of(block), crCarried);
+  }
 };
 #else
 // Byte by byte, for processors with no vector compare here.
@@ -97,6 +114,9 @@ struct BaselineMasks {
       if (b == kNul || b == kEndMark) masks.nulOrMark |= bit;
     }
     return masks;
+  }
+  static BlockCheck check(const char* block, const char*, std::uint64_t crCarried) {
+    return checkMasks(of(block), crCarried);
   }
 };
 #endif
@@ -122,6 +142,29 @@ struct Avx2Masks {
     }
     return masks;
   }
+  // Past the first block, the byte before each byte is in the buffer: an LF must stand exactly
+  // where the byte before is a CR, which one compare of the block loaded a byte early tells.
+  [[gnu::target("avx2")]] static BlockCheck check(const char* block, const char* from,
+                                                  std::uint64_t crCarried) {
+    if (block == from) return checkMasks(of(block), crCarried);
+    const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCR));
+    const __m256i lf = _mm256_set1_epi8(static_cast<char>(kLF));
+    const __m256i nul = _mm256_setzero_si256();
+    const __m256i mark = _mm256_set1_epi8(static_cast<char>(kEndMark));
+    std::uint64_t lfBits = 0;
+    __m256i odd = _mm256_setzero_si256();
+    for (int part = 0; part < 2; ++part) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * part));
+      const __m256i before =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * part - 1));
+      const __m256i lfs = _mm256_cmpeq_epi8(v, lf);
+      lfBits |= bitsOf(lfs) << (32 * part);
+      odd = _mm256_or_si256(odd,
+                            _mm256_or_si256(_mm256_cmpeq_epi8(v, nul), _mm256_cmpeq_epi8(v, mark)));
+      odd = _mm256_or_si256(odd, _mm256_xor_si256(lfs, _mm256_cmpeq_epi8(before, cr)));
+    }
+    return {lfBits, _mm256_testz_si256(odd, odd) != 0, block[kBlock - 1] == static_cast<char>(kCR)};
+  }
 };
 #endif
 
@@ -137,28 +180,27 @@ template <bool kHardwareCount>
   }
 }
 
-// A block is taken whole when it holds no NUL or end mark and its LFs are exactly the bytes after
-// its CRs (a CR in its last byte carries over to the next block's first). Its LFs then end its
-// lines; only the first line end of a block can close a line long enough to be cut.
+// The LFs of a block taken whole end its lines; only the first line end of a block can close a
+// line long enough to be cut.
 template <typename Masks, bool kHardwareCount>
 [[gnu::always_inline]] inline PlainLines passBlocks(const char* from, const char* to,
                                                     std::uint64_t most, std::size_t longest) {
   PlainLines passed{0, from};
   std::uint64_t crCarried = 0;
   for (const char* p = from; to - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-    const BlockMasks masks = Masks::of(p);
-    if (masks.nulOrMark != 0 || masks.lf != ((masks.cr << 1) | crCarried)) break;
-    if (masks.lf != 0) {
-      const std::uint64_t ends = bitCount<kHardwareCount>(masks.lf);
-      const char* firstCR = p + std::countr_zero(masks.lf) - 1;
+    const BlockCheck block = Masks::check(p, from, crCarried);
+    if (!block.takenWhole) break;
+    if (block.lf != 0) {
+      const std::uint64_t ends = bitCount<kHardwareCount>(block.lf);
+      const char* firstCR = p + std::countr_zero(block.lf) - 1;
       if (ends > most - passed.count ||
           firstCR - passed.next >= static_cast<std::ptrdiff_t>(longest)) {
         break;
       }
       passed.count += ends;
-      passed.next = p + (kBlock - static_cast<std::size_t>(std::countl_zero(masks.lf)));
+      passed.next = p + (kBlock - static_cast<std::size_t>(std::countl_zero(block.lf)));
     }
-    crCarried = masks.cr >> (kBlock - 1);
+    crCarried = block.crInLastByte ? 1 : 0;
   }
   return passed;
 }
