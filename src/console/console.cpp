@@ -1,13 +1,10 @@
 #include "console/console.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace ridizudi {
 
 namespace {
-
-constexpr double kBreakCheckSeconds = 0.01;  // how often a beep's wait looks for a break
 
 constexpr int kRoundUpHundredths = 50;
 constexpr int kHundredthsPerSecond = 100;
@@ -85,8 +82,7 @@ void beep(Console& console) {
       console.toneEndsAt.reset();
       break;
     }
-    const double left = *console.toneEndsAt - console.clock.monotonicSeconds();
-    console.clock.sleepSeconds(std::min(left, kBreakCheckSeconds));
+    console.keyboard.waitForBreak(*console.toneEndsAt - console.clock.monotonicSeconds());
   }
   if (breakRequested || console.keyboard.takeBreak()) {
     console.screen.newLine();

@@ -28,6 +28,9 @@ class Keyboard {
   // Blocks until a key may be waiting, a signal comes (the break request among them) or `seconds`
   // have passed, whichever is first; returns at once when a key or a break is already waiting.
   virtual void waitForKey(double seconds) = 0;
+  // Blocks until a break request or another signal comes or `seconds` have passed; returns at
+  // once when a break is already waiting. Keys do not end it.
+  virtual void waitForBreak(double seconds) = 0;
 };
 
 struct LocalTime {

@@ -61,21 +61,33 @@ std::optional<KeyPress> TtyKeyboard::takeKey() {
 }
 
 bool TtyKeyboard::takeBreak() {
-  return marks_.takeBreak();
+  const bool taken = breakTakenEarly_ || marks_.takeBreak();
+  breakTakenEarly_ = false;
+  return taken;
+}
+
+void TtyKeyboard::waitForKey(double seconds) {
+  if (!decoder_.empty()) return;  // part of a key is here already
+  sleepUntilWoken(seconds, true);
+}
+
+void TtyKeyboard::waitForBreak(double seconds) {
+  sleepUntilWoken(seconds, false);
 }
 
 // The signals that set a mark are held back from the look at the marks to the sleep, and let in
 // only by the sleep itself: one that comes in between ends the sleep instead of being missed.
-void TtyKeyboard::waitForKey(double seconds) {
-  if (!decoder_.empty()) return;  // part of a key is here already
+void TtyKeyboard::sleepUntilWoken(double seconds, bool keysEndIt) {
   const sigset_t marking = marks_.markingSignals();
   sigset_t outside;
   ::pthread_sigmask(SIG_BLOCK, &marking, &outside);
-  if (!marks_.anySet()) {
+  // Waiting for a break alone, the other marks stay for the present that takes them.
+  if (!keysEndIt && !breakTakenEarly_) breakTakenEarly_ = marks_.takeBreak();
+  if (keysEndIt ? !marks_.anySet() : !breakTakenEarly_) {
     // Keys are watched for only in the foreground and raw: in the background they are the
     // shell's, and a line-editing terminal holds them back until Enter.
-    const bool keysFlow = !hungUp_ && inForeground(fd_) && rawMode_.applied();
-    const bool lookAgain = !keysFlow && fd_ >= 0 && !hungUp_;
+    const bool keysFlow = keysEndIt && !hungUp_ && inForeground(fd_) && rawMode_.applied();
+    const bool lookAgain = keysEndIt && !keysFlow && fd_ >= 0 && !hungUp_;
     pollfd terminal{fd_, POLLIN, 0};
     const timespec timeout = timespecOf(lookAgain ? std::min(seconds, kLookAgainSeconds) : seconds);
     const int ready = ::ppoll(keysFlow ? &terminal : nullptr, keysFlow ? 1 : 0, &timeout, &outside);

@@ -23,17 +23,23 @@ class TtyKeyboard : public Keyboard {
   bool takeBreak() override;
   // Sleeps in one wait on the terminal; any mark set, or the signal that sets one, ends it.
   void waitForKey(double seconds) override;
+  // Sleeps in one wait that a signal ends, keys not; a mark other than the break's does not keep
+  // it from sleeping.
+  void waitForBreak(double seconds) override;
 
  private:
   // Moves one byte from the terminal into the decoder; false when none is waiting.
   bool readByte();
   // Whether bytes came within `seconds`.
   bool inputWithin(double seconds);
+  // The sleep of both waits: ended by a key only when `keysEndIt`.
+  void sleepUntilWoken(double seconds, bool keysEndIt);
 
   int fd_;
   SignalMarks& marks_;
   const RawMode& rawMode_;
-  bool hungUp_ = false;  // the terminal is gone: nothing more can come from it
+  bool hungUp_ = false;           // the terminal is gone: nothing more can come from it
+  bool breakTakenEarly_ = false;  // taken from the marks by a wait, not yet by takeBreak
   KeyDecoder decoder_;
 };
 

@@ -203,16 +203,15 @@ TEST(ConsoleBeep, BreakDuringTheWaitIsFoundAfterIt) {
   EXPECT_EQ(screenText(fake.console.screen), "\n*Break*\n");
 }
 
-// The break request silences the tone at once, so the next beep has no tone left to wait for.
+// The break request silences the tone at once, so the next beep has no tone left to wait for;
+// typed keys do not end the wait.
 TEST(ConsoleBeep, BreakDuringTheWaitEndsItAtOnce) {
   FakeConsole fake;
   beep(fake.console);
-  fake.clock.onSleep = [&fake](double elapsed) {
-    if (elapsed >= 0.05) fake.keyboard.breakPending = true;
-  };
+  fake.clock.at(0.02, [&fake] { fake.keyboard.type("k"); });
+  fake.clock.at(0.05, [&fake] { fake.keyboard.breakPending = true; });
   EXPECT_THROW(beep(fake.console), BreakEnd);
-  EXPECT_GE(fake.clock.elapsed, 0.05);
-  EXPECT_LT(fake.clock.elapsed, 0.1);
+  EXPECT_EQ(fake.clock.elapsed, 0.05);
   EXPECT_FALSE(fake.console.toneEndsAt);
   EXPECT_FALSE(fake.keyboard.breakPending);
   EXPECT_EQ(fake.speaker.tones.size(), 1u);

@@ -26,6 +26,12 @@ void FakeKeyboard::waitForKey(double seconds) {
   if (clock_.onSleep) clock_.onSleep(clock_.elapsed);
 }
 
+void FakeKeyboard::waitForBreak(double seconds) {
+  auto breaking = [this] { return breakPending; };
+  if (!breaking()) clock_.advanceTo(clock_.elapsed + std::max(seconds, 0.0), breaking);
+  if (clock_.onSleep) clock_.onSleep(clock_.elapsed);
+}
+
 void FakeKeyboard::type(std::string_view characters) {
   for (char c : characters) keys.push_back({static_cast<std::uint8_t>(c), 0});
 }

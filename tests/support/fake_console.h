@@ -41,6 +41,8 @@ class FakeKeyboard : public Keyboard {
   bool takeBreak() override;
   // The clock moves on to the end of the wait, or to the event that types a key or breaks.
   void waitForKey(double seconds) override;
+  // Likewise, to the end or to the event that breaks.
+  void waitForBreak(double seconds) override;
 
   void type(std::string_view characters);  // each byte a key with that character code
   void press(KeyPress key) { keys.push_back(key); }
