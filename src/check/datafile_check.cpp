@@ -50,6 +50,29 @@ struct Tally {
   }
 };
 
+// Faults that can stand on many lines: each kind is told at its first lines, the rest in one
+// remark that counts them.
+enum class Repeated {
+  LongPiece,
+  HeaderCaret,
+  NearMiss,
+  MuseCaret,
+  WideLine,
+  BarePrefix,
+  UnsetText
+};
+constexpr std::size_t kRepeatedKinds = 7;
+constexpr std::int64_t kShownOfAKind = 10;
+constexpr std::array<const char*, kRepeatedKinds> kRepeatedWhat = {
+    "lines longer than 255 characters",
+    "header lines with blanks around a caret",
+    "header lines that look like directives and are comments",
+    "muse lines with blanks around a caret",
+    "muse lines of 80 characters or more",
+    "inline lines with no digit",
+    "inline lines that call up a header text no directive sets",
+};
+
 class Walk {
  public:
   Walk(const std::string& path, const std::string& shownName, std::int64_t largestPointer)
@@ -77,6 +100,17 @@ class Walk {
   std::int64_t countSetAt_ = 0;
   Tally crLf_, bareLf_, loneCr_, nuls_, utf8_;
   std::string utf8Example_;
+  std::array<Tally, kRepeatedKinds> repeated_{};  // every line of each kind
+  std::array<Tally, kRepeatedKinds> unshown_{};   // those past the first few
+
+  // Counts a line of a repeated kind; true while it is among the first few, to be told alone.
+  bool showing(Repeated kind, std::int64_t line) {
+    const auto k = static_cast<std::size_t>(kind);
+    repeated_[k].add(line);
+    if (repeated_[k].count <= kShownOfAKind) return true;
+    unshown_[k].add(line);
+    return false;
+  }
 
   void add(std::int64_t line, std::string text) {
     result_.remarks.push_back({line, true, std::move(text)});
@@ -115,7 +149,8 @@ void Walk::lineRead(const std::string& text) {
     if (utf8_.count == 0) utf8Example_ = letters.first;
     utf8_.add(number, letters.count);
   }
-  if (bytes.ending == LineEnd::Cut && !afterCut && lineFeeds == 0) {
+  if (bytes.ending == LineEnd::Cut && !afterCut && lineFeeds == 0 &&
+      showing(Repeated::LongPiece, number)) {
     add(number,
         "is longer than 255 characters: the program cuts it into lines of 255, each "
         "counted and shown as a line of its own; split it");
@@ -160,11 +195,12 @@ void Walk::headerLine(const HeaderLine& line) {
     }
     case HeaderEffect::Comment:
       if (isBlankedCaret(line.text)) {
+        if (!showing(Repeated::HeaderCaret, number)) return;
         add(number, quoted(line.text) +
                         " is no caret line, because of its blanks, so the header "
                         "does not end here; make it exactly ^");
       } else if (auto reason = nearMissReason(line.text)) {
-        add(number, *reason);
+        if (showing(Repeated::NearMiss, number)) add(number, *reason);
       }
       return;
   }
@@ -183,6 +219,7 @@ void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut)
   if (result_.headerEnd == 0) return;
   if (openMuse_ == 0) openMuse_ = number;
   if (isBlankedCaret(text)) {
+    if (!showing(Repeated::MuseCaret, number)) return;
     add(number, quoted(text) +
                     " is no caret line, because of its blanks: the muses above and "
                     "below it run together as one; make it exactly ^");
@@ -190,6 +227,7 @@ void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut)
   }
   const bool partOfLongLine = afterCut || text.size() == kLongestPiece;
   if (text.size() >= kRowWidth && !partOfLongLine && text.find('\n') == std::string::npos) {
+    if (!showing(Repeated::WideLine, number)) return;
     add(number, text.size() == kRowWidth
                     ? "has 80 characters: it fills its row, and an empty row follows it; shorten "
                       "it"
@@ -200,6 +238,7 @@ void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut)
   }
   if (headerStopped_ || !isInlineDirectivePrefix(text)) return;
   if (text.size() == kPrefixOnly) {
+    if (!showing(Repeated::BarePrefix, number)) return;
     add(number, quoted(text) +
                     " has no digit: the program stops at this line with \"ERROR # 5 :  " +
                     std::to_string(kTestInlineDigit) +
@@ -209,7 +248,7 @@ void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut)
     const int n = digitAt5(text);
     const bool top = text[1] == 'T' || text[1] == 't';
     const std::string& called = top ? state_.TopLines[n] : state_.BottomLines[n];
-    if (called.empty()) {
+    if (called.empty() && showing(Repeated::UnsetText, number)) {
       add(number, quoted(text) + " calls up " + (top ? "top" : "bottom") + " line " +
                       std::to_string(n) + ", which no header directive sets: it shows nothing");
     }
@@ -249,6 +288,15 @@ void Walk::readMuses() {
 }
 
 void Walk::tellFileFaults() {
+  for (std::size_t k = 0; k < kRepeatedKinds; ++k) {
+    const Tally& rest = unshown_[k];
+    if (rest.count == 0) continue;
+    result_.remarks.push_back({rest.firstLine, true,
+                               "and " + std::to_string(rest.count) + " more " + kRepeatedWhat[k] +
+                                   ", the first of them here (" +
+                                   std::to_string(repeated_[k].count) + " in all)",
+                               rest.count});
+  }
   const std::string sedFix = "sed -i 's/\\r*$/\\r/' " + name_;
   if (bareLf_.count > 0 && crLf_.count == 0) {
     add(1,
@@ -374,7 +422,11 @@ CheckResult Walk::run() {
 }  // namespace
 
 std::int64_t CheckResult::findings() const {
-  return std::count_if(remarks.begin(), remarks.end(), [](const Remark& r) { return r.finding; });
+  std::int64_t count = 0;
+  for (const Remark& remark : remarks) {
+    if (remark.finding) count += remark.count;
+  }
+  return count;
 }
 
 CheckResult checkDataFile(const std::string& path, const std::string& shownName,

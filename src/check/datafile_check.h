@@ -14,6 +14,7 @@ struct Remark {
   std::int64_t line = 0;  // 0 for the file as a whole
   bool finding = true;    // false for a note: what a directive sets, where the header ends
   std::string text;
+  std::int64_t count = 1;  // how many findings it stands for: more than one where it sums up
 };
 
 struct CheckResult {
@@ -23,6 +24,7 @@ struct CheckResult {
   std::int64_t headerEnd = 0;   // 0 when no caret line ends the header
   std::int64_t muses = 0;       // muses closed by a caret line
   std::vector<Remark> remarks;  // in the order of their lines, file-wide ones last
+  // Every finding, also those a summing-up remark stands for.
   std::int64_t findings() const;
 };
 

@@ -241,6 +241,25 @@ TEST(CheckMuses, MoreLinesThanThePointerCanName) {
   EXPECT_TRUE(findingsOf(checkBytes(dos({"^", "one", "^", "two", "^"}), 5)).empty());
 }
 
+// A fault on many lines is told at its first ten, then once for the rest, which still count.
+TEST(CheckSummary, ManyLinesOfOneKindAreSummedUp) {
+  std::string bytes = "^\r\n";
+  for (int i = 0; i < 13; ++i) bytes += std::string(90, 'w') + "\r\n";
+  bytes += "^Bhd\r\n^\r\n\x1a";
+  const CheckResult result = checkBytes(bytes);
+  const std::vector<Remark> findings = findingsOf(result);
+  ASSERT_EQ(findings.size(), 12u) << reportText(result, "F");
+  for (std::size_t i = 0; i < 10; ++i)
+    EXPECT_EQ(findings[i].line, static_cast<std::int64_t>(i + 2));
+  EXPECT_EQ(findings[10].line, 12);
+  EXPECT_EQ(findings[10].text,
+            "and 3 more muse lines of 80 characters or more, the first of them here (13 in all)");
+  EXPECT_EQ(findings[11].line, 15);  // another kind is told on its own
+  EXPECT_EQ(result.findings(), 14);
+  const std::string report = reportText(result, "F");
+  EXPECT_NE(report.find(", 1 muses, 14 findings\n"), std::string::npos) << report;
+}
+
 TEST(CheckSummary, FixedFormForScripts) {
   const CheckResult result = checkBytes(dos({"c", "^", "one", "^", "two", "^", " ^"}));
   const std::string report = reportText(result, "X");
