@@ -1,5 +1,5 @@
-// The keyboard of the controlling terminal: whatever has been typed, read without waiting, and a
-// wait that sleeps until a key comes.
+// The keyboard of the controlling terminal: whatever has been typed, read without waiting, and
+// waits that sleep until a key or a signal comes.
 #pragma once
 
 #include "platform/keys.h"
