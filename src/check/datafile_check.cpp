@@ -64,7 +64,7 @@ enum class Repeated {
 constexpr std::size_t kRepeatedKinds = 7;
 constexpr std::int64_t kShownOfAKind = 10;
 constexpr std::array<const char*, kRepeatedKinds> kRepeatedWhat = {
-    "lines longer than 255 characters",
+    "lines of 255 characters or more",
     "header lines with blanks around a caret",
     "header lines that look like directives and are comments",
     "muse lines with blanks around a caret",
@@ -94,7 +94,8 @@ class Walk {
   bool headerStopped_ = false;  // a directive stops every run: the reader went no further
   bool previousCut_ = false;
   bool lastWasPadding_ = false;
-  std::int64_t openMuse_ = 0;  // the first line of a muse not closed yet, 0 for none
+  std::int64_t openMuse_ = 0;   // the first line of a muse not closed yet, 0 for none
+  std::int64_t lastCaret_ = 0;  // the caret line read last: the highest a saved pointer can be
   std::array<std::int64_t, kHeaderTexts> topSetAt_{};
   std::array<std::int64_t, kHeaderTexts> bottomSetAt_{};
   std::int64_t countSetAt_ = 0;
@@ -149,11 +150,13 @@ void Walk::lineRead(const std::string& text) {
     if (utf8_.count == 0) utf8Example_ = letters.first;
     utf8_.add(number, letters.count);
   }
+  // A line of exactly 255 characters is cut too: its line end alone is read as the next line.
   if (bytes.ending == LineEnd::Cut && !afterCut && lineFeeds == 0 &&
       showing(Repeated::LongPiece, number)) {
     add(number,
-        "is longer than 255 characters: the program cuts it into lines of 255, each "
-        "counted and shown as a line of its own; split it");
+        "has 255 characters or more: the program takes 255 of them as one line and what "
+        "follows, even its line end alone, as the next, each counted and shown as a line of its "
+        "own; keep it under 255 characters");
   }
   previousCut_ = bytes.ending == LineEnd::Cut;
   if (!inHeader_) museLine(number, text, afterCut);
@@ -167,6 +170,7 @@ void Walk::headerLine(const HeaderLine& line) {
       note(number, "the header ends here");
       inHeader_ = false;
       result_.headerEnd = number;
+      lastCaret_ = number;  // with no muse after it, the run saves this line
       return;
     case HeaderEffect::Beep:
       note(number, "beep at the end of each run");
@@ -208,6 +212,7 @@ void Walk::headerLine(const HeaderLine& line) {
 
 void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut) {
   if (isCaretLine(text)) {
+    lastCaret_ = number;
     if (result_.headerEnd == 0) {
       result_.headerEnd = number;  // after a stopping directive: where the header would end
       return;
@@ -363,11 +368,13 @@ void Walk::tellFileFaults() {
         "starts a muse that no caret line closes: it is shown, and the first muse of "
         "the file right below it; end the file with a line that is only ^");
   }
-  if (result_.lines > largestPointer_) {
-    add(0, "the file has " + std::to_string(result_.lines) +
-               " lines, more than the pointer can name (" + std::to_string(largestPointer_) +
-               "): a run that gets that far stops with \"ERROR # 6 :  1430  occurred!\"; split "
-               "the file");
+  // The pointer saved is the caret line that closed the last muse shown, or the header's when
+  // there is none; lines after the last caret line never become one.
+  if (lastCaret_ > largestPointer_ && !headerStopped_) {
+    add(lastCaret_, "is a caret line past the last line the pointer can name (" +
+                        std::to_string(largestPointer_) +
+                        "): a run that stops here saves a pointer on which every later run stops "
+                        "with \"ERROR # 6 :  1430  occurred!\"; split the file");
   }
 }
 

@@ -29,7 +29,7 @@ struct CheckResult {
 };
 
 // Reads `path` with the program's line reader and header reader; `shownName` names it in fixes.
-// A file of more lines than `largestPointer` is a finding.
+// A caret line beyond line `largestPointer` is a finding.
 CheckResult checkDataFile(const std::string& path, const std::string& shownName,
                           std::int64_t largestPointer = static_cast<std::int64_t>(kLargestPointer));
 

@@ -48,9 +48,10 @@ std::vector<Remark> findingsOf(const CheckResult& result) {
   return findings;
 }
 
-void expectFindings(const Case& c) {
+void expectFindings(const Case& c,
+                    std::int64_t largestPointer = static_cast<std::int64_t>(kLargestPointer)) {
   SCOPED_TRACE(c.name);
-  const CheckResult result = checkBytes(c.bytes);
+  const CheckResult result = checkBytes(c.bytes, largestPointer);
   ASSERT_TRUE(result.readable) << result.failure;
   const std::vector<Remark> findings = findingsOf(result);
   const std::string report = reportText(result, "RIDIZUDI.TXT");
@@ -167,14 +168,17 @@ TEST(CheckMuseLines, InlineLinesAndLongLines) {
       {"79 characters", dos({"^", std::string(79, 'x'), "^"}), {}},
       {"80 characters", dos({"^", line80, "^"}), {{2, "an empty row follows it"}}},
       {"100 characters", dos({"^", line100, "^"}), {{2, "has 100 characters"}}},
-      {"300 characters", dos({"^", line300, "^"}), {{2, "longer than 255 characters"}}},
+      {"300 characters", dos({"^", line300, "^"}), {{2, "has 255 characters or more"}}},
       {"400 characters: the rest is no second finding",
        dos({"^", std::string(400, 'v'), "^"}),
-       {{2, "longer than 255 characters"}}},
-      {"255 characters", dos({"^", std::string(255, 'w'), "^"}), {{2, "longer than 255"}}},
+       {{2, "has 255 characters or more"}}},
+      // Cut at its end: the line end alone is the next line.
+      {"255 characters", dos({"^", std::string(255, 'w'), "^"}), {{2, "even its line end alone"}}},
+      {"254 characters", dos({"^", std::string(254, 'w'), "^"}), {{2, "has 254 characters"}}},
   };
   for (const Case& c : cases) expectFindings(c);
   EXPECT_EQ(checkBytes(dos({"^", line300, "^"})).lines, 4);  // the long line counts as two
+  EXPECT_EQ(checkBytes(dos({"^", std::string(255, 'w'), "^"})).lines, 4);  // so does 255 and CR LF
 }
 
 TEST(CheckBytes, NulUtf8AndByteOrderMark) {
@@ -232,13 +236,30 @@ TEST(CheckMuses, MissingAndUnclosedMuses) {
   for (const Case& c : cases) expectFindings(c);
 }
 
-TEST(CheckMuses, MoreLinesThanThePointerCanName) {
-  const CheckResult result = checkBytes(dos({"^", "one", "^", "two", "^"}), 4);
+// The pointer a run saves is a caret line's number: only a caret line past the limit makes a
+// pointer that later runs stop on; lines after the last caret line never become the pointer.
+TEST(CheckMuses, CaretLinePastWhatThePointerCanName) {
+  const std::string twoMuses = dos({"^", "one", "^", "two", "^"});
+  const CheckResult result = checkBytes(twoMuses, 4);
   const std::vector<Remark> findings = findingsOf(result);
   ASSERT_EQ(findings.size(), 1u);
-  EXPECT_NE(findings[0].text.find("5 lines, more than the pointer can name (4)"),
-            std::string::npos);
-  EXPECT_TRUE(findingsOf(checkBytes(dos({"^", "one", "^", "two", "^"}), 5)).empty());
+  EXPECT_EQ(findings[0].line, 5);
+  EXPECT_NE(findings[0].text.find("past the last line the pointer can name (4)"), std::string::npos)
+      << findings[0].text;
+  EXPECT_TRUE(findingsOf(checkBytes(twoMuses, 5)).empty());
+  // Five lines, the last caret line at 3: the unclosed muse and the extra empty line of a file
+  // without its end byte are all the findings.
+  expectFindings({"tail past the limit",
+                  dos({"^", "one", "^", "two", "three"}),
+                  {{4, "starts a muse that no caret line closes"}}},
+                 3);
+  expectFindings(
+      {"padding line past the limit", dos({"^", "one", "^"}, false), {{4, "printf '\\032'"}}}, 3);
+  // With no muse, the header's caret line is what a run saves.
+  expectFindings({"header past the limit",
+                  dos({"h", "h", "^"}),
+                  {{3, "past the last line the pointer can name (2)"}, {0, "No closing ^."}}},
+                 2);
 }
 
 // A fault on many lines is told at its first ten, then once for the rest, which still count.
