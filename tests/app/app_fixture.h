@@ -36,9 +36,9 @@ constexpr std::string_view kNoticeScreen =
       *   A site: a muse collection for your site, shared with all.       *
       *                                                                   *
       *                       RIDIZUDI, the daily muse program:           *
-      *                       shows a muse from RIDIZUDI.TXT at each run  *
-      *                       and keeps its place in RIDIZUDI.LOC.        *
-      *                       Any key shows today's muse at once.         *
+      *                       shows a muse from RIDIZUDI.TXT at each run; *
+      *                       any key shows today's muse at once.         *
+      *                                                                   *
       *                       On line: see the project's README file.     *
       *                                                                   *
       *   Free software under the MIT licence: you may copy, change and   *
