@@ -191,19 +191,30 @@ TEST(DisplayScreen, StatusRefreshErasesTheLoadedPointer) {
   EXPECT_EQ(attributeText(runs.screen(), 1), barRow());
 }
 
-TEST(DisplayScreen, FiveDigitPointerOverrunsTheEraserByOneColumn) {
-  // Lines: 1 header, 2 caret, 3 one, 4 caret, 5 to 10003 filler, 10004 caret.
-  AppRuns runs;
-  std::string data = dosText({"h", "^", "one", "^"}, false);
-  for (int i = 0; i < 9999; ++i) data += "filler\r\n";
-  runs.writeData(data + dosText({"^"}));
-  runs.writePointer("10004");  // the last muse was shown: the first muse follows
-  runs.run();
-  // The head showed "( 10004 )" in columns 55 to 63; the eraser blanks 55 to 62 only.
-  EXPECT_EQ(runs.row(1), statusBar("( 4 )   )"));
-  EXPECT_EQ(attributeText(runs.screen(), 1), barRow());
-  EXPECT_EQ(runs.row(4), "one");
-  EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 4"));
+// The eraser is eight blanks: the tail of a longer pointer form stays on the bar after a wrap.
+TEST(DisplayScreen, LongPointersOverrunTheEraser) {
+  struct Case {
+    long lastCaret;               // the pointer, naming the file's last line
+    std::string_view statusForm;  // from column 55 after the refresh
+  };
+  // "( 10004 )" stood in columns 55 to 63, "( 100004 )" in 55 to 64, "( 9999999 )" in 55 to 65.
+  const Case cases[] = {{10004, "( 4 )   )"}, {100004, "( 4 )    )"}, {9999999, "( 4 )   9 )"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lastCaret);
+    // Lines: 1 header, 2 caret, 3 one, 4 caret, then empty lines up to the last caret.
+    std::string emptyLines = "\r\n";
+    const auto fillerBytes = static_cast<std::size_t>(2 * (c.lastCaret - 5));
+    while (emptyLines.size() < fillerBytes) emptyLines += emptyLines;
+    emptyLines.resize(fillerBytes);
+    AppRuns runs;
+    runs.writeData(dosText({"h", "^", "one", "^"}, false) + emptyLines + dosText({"^"}));
+    runs.writePointer(std::to_string(c.lastCaret));  // the last muse was shown: the first follows
+    runs.run();
+    EXPECT_EQ(runs.row(1), statusBar(c.statusForm));
+    EXPECT_EQ(attributeText(runs.screen(), 1), barRow());
+    EXPECT_EQ(runs.row(4), "one");
+    EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 4"));
+  }
 }
 
 TEST(DisplayScreen, LongMuseScrollsTheStatusBarAway) {
