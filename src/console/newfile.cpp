@@ -92,7 +92,10 @@ void removeStaleNewFiles(const std::string& realPath) {
   const std::string directory = directoryOf(realPath);
   DIR* listing = ::opendir(directory.c_str());
   if (listing == nullptr) return;  // the create that follows reports what is wrong
-  const std::string stem = "." + leafOf(realPath) + ".";
+  // Appended in steps: g++ 12 takes "." + std::string&& for an overlapping copy (-Wrestrict).
+  std::string stem = ".";
+  stem += leafOf(realPath);
+  stem += '.';
   while (const dirent* entry = ::readdir(listing)) {
     const std::optional<pid_t> maker = makerOf(entry->d_name, stem);
     if (!maker || mayStillBeWriting(*maker, directory + "/" + entry->d_name)) continue;
