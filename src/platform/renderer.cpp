@@ -187,9 +187,11 @@ struct Painter {
   }
 
   // The first column of the row's end that is blanks of one attribute, when an EL can give it.
+  // An EL blanks up to the terminal's last column, so on a wider terminal it would colour the
+  // cells right of the model too.
   int blankTailStart(int row) const {
     const Cell last = cell(row, visible.columns);
-    if (!traits.backColourErase || !erasable(last)) return 0;
+    if (!traits.backColourErase || terminalColumns > kColumns || !erasable(last)) return 0;
     int start = visible.columns;
     while (start > 1 && cell(row, start - 1) == last) --start;
     return start;
@@ -236,6 +238,12 @@ struct Painter {
   }
 };
 
+// An ED fills the whole terminal: in a colour only where the terminal is no larger than the
+// model, so that the cells beyond it keep the terminal's own colours, as before the program drew.
+bool clearsInColour(TerminalSize size, TerminalTraits traits) {
+  return traits.backColourErase && size.rows <= kRows && size.columns <= kColumns;
+}
+
 }  // namespace
 
 Frame frameOf(const TextScreen& screen) {
@@ -253,7 +261,7 @@ std::string renderFrame(const std::optional<Frame>& last, const Frame& next, Ter
     // The terminal's content, cursor and pen are not known: one clear, then every cell that the
     // clear did not give already.
     out += kCursorHidden;
-    if (traits.backColourErase) {
+    if (clearsInColour(size, traits)) {
       const std::uint8_t fill = commonestBlank(next, visible);
       out += renditionChange(std::nullopt, fill);
       out += kEraseDisplay;
@@ -272,7 +280,7 @@ std::string renderFrame(const std::optional<Frame>& last, const Frame& next, Ter
     pen.cursor = start;
     const Shown shown = shownOf(last->cells);
     Painter::Painted changes = Painter{next, shown, visible, size.columns, traits}.paint(pen);
-    if (traits.backColourErase && !changes.bytes.empty()) {
+    if (clearsInColour(size, traits) && !changes.bytes.empty()) {
       // A screen that becomes mostly blank is cheaper cleared and written anew.
       const std::uint8_t fill = commonestBlank(next, visible);
       Pen cleared{start, fill};

@@ -18,14 +18,19 @@ inline int terminalColour(int pcColour) {
 }
 
 // Every cell of the terminal against the model: the part that fits shows the model's cells, the
-// rest (of a larger terminal) stays blank; the cursor stands at the model's, clipped.
+// rest (of a larger terminal) stays blank in the terminal's own background, as it was before the
+// program drew; the cursor stands at the model's, clipped.
 inline void expectShows(const VtermScreen& terminal, const Frame& frame) {
   int mismatches = 0;
   for (int row = 1; row <= terminal.rows(); ++row) {
     for (int column = 1; column <= terminal.columns(); ++column) {
       if (row > kRows || column > kColumns) {
-        if (terminal.codePoint(row, column) != U' ' && ++mismatches < 5) {
-          ADD_FAILURE() << "written outside the model at " << row << "," << column;
+        const bool untouched =
+            terminal.codePoint(row, column) == U' ' && terminal.background(row, column) == -1;
+        if (!untouched && ++mismatches < 5) {
+          ADD_FAILURE() << "written outside the model at " << row << "," << column << ": \""
+                        << terminal.text(row, column) << "\" bg "
+                        << terminal.background(row, column);
         }
         continue;
       }
