@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -31,6 +33,7 @@ constexpr std::size_t kLongestName = 4096;
 struct PendingSlot {
   std::array<char, kLongestName> name{};
   volatile sig_atomic_t used = 0;
+  int holder = -1;  // keeps the new file's lock from its create over the rename (main path only)
 };
 std::array<PendingSlot, kSlots> gPending;
 
@@ -54,7 +57,10 @@ PendingSlot* findPending(const std::string& name) {
 }
 
 void dropPending(PendingSlot* slot) {
-  if (slot != nullptr) slot->used = 0;
+  if (slot == nullptr) return;
+  slot->used = 0;
+  if (slot->holder >= 0) ::close(slot->holder);
+  slot->holder = -1;
 }
 
 // The id of the process that made `name`, when it is a new file of the real leaf `stem` names:
@@ -84,6 +90,35 @@ bool mayStillBeWriting(pid_t maker, const std::string& path) {
   return ::kill(maker, 0) == 0 || errno == EPERM;
 }
 
+// The id cannot tell of a run on another host sharing the directory, in another pid namespace,
+// or under the same id in another container: each run also holds a lock on its new file from the
+// create to the rename, and one whose lock is held is no leftover, whatever its id says. The lock
+// is only ever tried, never waited for, and is held over the unlink, so that a run that made the
+// file and had not locked it yet finds it gone and takes another name. Where the file cannot be
+// opened or locks do not work, the id alone decides.
+void removeUnlessHeld(int directoryFd, const char* name) {
+  int fd = -1;
+  struct stat st {};
+  if (::fstatat(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+    fd = ::openat(directoryFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  }
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    return;
+  }
+  ::unlinkat(directoryFd, name, 0);  // one that cannot go is tried next time
+  if (fd >= 0) ::close(fd);
+}
+
+// A new file just made is held by this run; false when a sweep in another run took it for a
+// leftover first (it holds the lock until its unlink, and the name is gone after), so that
+// another name is tried.
+bool holdNewFile(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+  struct stat st {};
+  return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
+}
+
 // One new file per run under the run's own id, rather than one fixed name under a lock: runs
 // never wait for each other, a stopped run holds up no other, and nothing depends on file locks
 // working where the directory is. The cost is this look through the directory at each create;
@@ -99,7 +134,7 @@ void removeStaleNewFiles(const std::string& realPath) {
   while (const dirent* entry = ::readdir(listing)) {
     const std::optional<pid_t> maker = makerOf(entry->d_name, stem);
     if (!maker || mayStillBeWriting(*maker, directory + "/" + entry->d_name)) continue;
-    ::unlinkat(::dirfd(listing), entry->d_name, 0);  // one that cannot go is tried next time
+    removeUnlessHeld(::dirfd(listing), entry->d_name);
   }
   ::closedir(listing);
 }
@@ -127,9 +162,14 @@ int createNewFile(const std::string& realPath, std::string& newPath) {
     newPath = stem + std::to_string(counter++) + std::string(kSuffix);
     PendingSlot* slot = keepPending(newPath);
     const int fd = ::open(newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    const int error = errno;
-    dropPending(slot);  // the name is another's, or nothing was made
+    if (fd >= 0 && holdNewFile(fd)) {
+      // The file's own descriptor is closed before the rename, its copy only once it is placed.
+      if (slot != nullptr) slot->holder = ::fcntl(fd, F_DUPFD_CLOEXEC, fd + 1);
+      return fd;
+    }
+    const int error = fd >= 0 ? EEXIST : errno;
+    if (fd >= 0) ::close(fd);  // removed by another run's sweep: the name is no longer ours
+    dropPending(slot);         // the name is another's, or nothing was made
     if (error == EEXIST) continue;
     newPath.clear();
     if (error == EROFS) raiseError(code::kDiskWriteProtect);

@@ -12,9 +12,11 @@ namespace ridizudi {
 std::string directoryOf(const std::string& path);
 std::string leafOf(const std::string& path);
 
-// Removes those left beside `realPath` by processes that are gone, then creates a new file under
-// a name no one holds and returns its descriptor; raises 67, 70 or 72 when it cannot. The name is
-// known to the signal path before the file exists, so no moment has a new file it cannot remove.
+// Removes those left beside `realPath` by processes that are gone and that no run holds locked
+// (the lock tells of runs that the process id cannot), then creates a new file under a name no one
+// holds, locked until it is placed or removed, and returns its descriptor; raises 67, 70 or 72
+// when it cannot. The name is known to the signal path before the file exists, so no moment has a
+// new file it cannot remove.
 int createNewFile(const std::string& realPath, std::string& newPath);
 // The new file has taken the real name: nothing is left to remove.
 void newFilePlaced(std::string& newPath);

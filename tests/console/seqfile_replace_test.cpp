@@ -105,7 +105,7 @@ TEST_F(ReplaceTest, DiskFullWhileWritingReleasesTheFileAtOnce) {
   EXPECT_EQ(namesInDirectory(), onlyTheOldFile);
 }
 
-// The descriptors of this process that stand for a new file being written.
+// The descriptors of this process that stand for a new file being written, lowest first.
 std::vector<std::pair<int, std::string>> newFileDescriptors() {
   std::vector<std::pair<int, std::string>> found;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
@@ -115,6 +115,7 @@ std::vector<std::pair<int, std::string>> newFileDescriptors() {
       found.emplace_back(std::stoi(entry.path().filename().string()), target);
     }
   }
+  std::sort(found.begin(), found.end());
   return found;
 }
 
@@ -130,8 +131,9 @@ void replaceDescriptor(int fd, const std::string& path, int flags) {
 // leaves the file open, so that its close tries the same record again.
 TEST_F(ReplaceTest, AFaultOtherThanAFullDiskKeepsTheFileOpen) {
   openFile(files, 2, "P.LOC", FileMode::Output);
+  // The file's own descriptor, and above it the copy that keeps its lock until it is placed.
   auto descriptors = newFileDescriptors();
-  ASSERT_EQ(descriptors.size(), 1u);
+  ASSERT_EQ(descriptors.size(), 2u);
   auto [fd, newPath] = descriptors.front();
   replaceDescriptor(fd, dir.pathOf("P.LOC"), O_RDONLY);
 
