@@ -12,11 +12,12 @@ namespace ridizudi {
 
 namespace {
 
-constexpr std::string_view kCsi = "\x1b[";               // control sequence introducer
-constexpr std::string_view kEraseDisplay = "\x1b[2J";    // ED: blank the whole display
-constexpr std::string_view kEraseToRowEnd = "\x1b[K";    // EL: blank from the cursor to row end
-constexpr char kEraseCharsFinal = 'X';                   // CSI n X: blank n cells (ECH)
-constexpr std::string_view kResetRendition = "\x1b[0m";  // default colours, no blink
+constexpr std::string_view kCsi = "\x1b[";                  // control sequence introducer
+constexpr std::string_view kEraseDisplay = "\x1b[2J";       // ED: blank the whole display
+constexpr std::string_view kEraseToRowEnd = "\x1b[K";       // EL: blank from the cursor to row end
+constexpr char kEraseCharsFinal = 'X';                      // CSI n X: blank n cells (ECH)
+constexpr std::string_view kResetRendition = "\x1b[0m";     // default colours, no blink
+constexpr std::string_view kWholeScreenScrolls = "\x1b[r";  // DECSTBM: no scroll region left
 constexpr std::string_view kAutowrapOff = "\x1b[?7l";  // the last column neither wraps nor scrolls
 constexpr std::string_view kAutowrapOn = "\x1b[?7h";   // the terminal's usual line wrap
 constexpr std::string_view kCursorHidden = "\x1b[?25l";  // hide the cursor
@@ -308,7 +309,9 @@ std::string renderFrame(const std::optional<Frame>& last, const Frame& next, Ter
 }
 
 std::string enterBytes() {
-  return std::string(kAutowrapOff);
+  // Line feeds and relative moves stop at a scroll region's margins, which a program cut short
+  // may have left set.
+  return std::string(kWholeScreenScrolls) + std::string(kAutowrapOff);
 }
 
 std::string leaveBytes(const Frame& frame, TerminalSize size) {

@@ -38,8 +38,9 @@ Frame frameOf(const TextScreen& screen);
 std::string renderFrame(const std::optional<Frame>& last, const Frame& next, TerminalSize size,
                         TerminalTraits traits);
 
-// Written once when the program takes the terminal: turns autowrap off. The first frame, drawn
-// without a last one, clears the screen and hides the cursor. No alternate screen is used.
+// Written once when the program takes the terminal: the scroll region back to the whole screen
+// (its margins would stop the line feeds and relative moves), and autowrap off. The first frame,
+// drawn without a last one, clears the screen and hides the cursor. No alternate screen is used.
 std::string enterBytes();
 
 // Written once when the program gives the terminal back: colours reset, autowrap on, the cursor

@@ -187,7 +187,7 @@ TEST(RendererBytes, CursorVisibility) {
 }
 
 TEST(RendererBytes, EnterAndLeave) {
-  EXPECT_EQ(enterBytes(), "\x1b[?7l");
+  EXPECT_EQ(enterBytes(), "\x1b[r\x1b[?7l");
   Frame frame;
   frame.cursorRow = 24;
   frame.cursorColumn = 1;
@@ -358,6 +358,30 @@ TEST_P(RendererEffect, TheLastColumnOfTheLastRowDoesNotScroll) {
     put(next, 24, 50, std::string(30, 'z'));
     terminal.feed(renderFrame(last, next, size, traits()));
     expectShows(terminal, next);
+  }
+}
+
+// A program cut short may leave a scroll region set (a progress bar keeping the last row, say):
+// line feeds and relative moves would then stop at its margins or scroll it. Entering takes the
+// whole screen back.
+TEST_P(RendererEffect, AScrollRegionLeftByAnEarlierProgramChangesNothing) {
+  std::mt19937 random(31);
+  for (const TerminalSize size : kSizes) {
+    SCOPED_TRACE(sizeName(size));
+    VtermScreen terminal(size.rows, size.columns, erase());
+    dirty(terminal);
+    terminal.feed("\x1b[3;" + std::to_string(size.rows - 1) + "r");  // rows 3 to the last but one
+    terminal.feed(enterBytes());
+    Renderer renderer(size, traits());
+    Frame frame = randomFrame(random);
+    terminal.feed(renderer.present(frame));
+    expectShows(terminal, frame);
+    for (int step = 0; step < 30; ++step) {
+      frame = changedFrame(frame, random);
+      terminal.feed(renderer.present(frame));
+      expectShows(terminal, frame);
+      if (::testing::Test::HasFailure()) return;
+    }
   }
 }
 
