@@ -1,6 +1,7 @@
 #include "console/linebytes.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -88,7 +89,8 @@ struct BaselineMasks {
     const __m128i mark = _mm_set1_epi8(static_cast<char>(kEndMark));
     BlockMasks masks;
     for (int part = 0; part < 4; ++part) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+      const __m128i v =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + std::ptrdiff_t{16} * part));
       const int shift = 16 * part;
       masks.cr |= bitsOf(_mm_cmpeq_epi8(v, cr)) << shift;
       masks.lf |= bitsOf(_mm_cmpeq_epi8(v, lf)) << shift;
@@ -133,7 +135,8 @@ struct Avx2Masks {
     const __m256i mark = _mm256_set1_epi8(static_cast<char>(kEndMark));
     BlockMasks masks;
     for (int part = 0; part < 2; ++part) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * part));
+      const __m256i v =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + std::ptrdiff_t{32} * part));
       const int shift = 32 * part;
       masks.cr |= bitsOf(_mm256_cmpeq_epi8(v, cr)) << shift;
       masks.lf |= bitsOf(_mm256_cmpeq_epi8(v, lf)) << shift;
@@ -154,9 +157,10 @@ struct Avx2Masks {
     std::uint64_t lfBits = 0;
     __m256i odd = _mm256_setzero_si256();
     for (int part = 0; part < 2; ++part) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * part));
-      const __m256i before =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * part - 1));
+      const __m256i v =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + std::ptrdiff_t{32} * part));
+      const __m256i before = _mm256_loadu_si256(
+          reinterpret_cast<const __m256i*>(block + std::ptrdiff_t{32} * part - 1));
       const __m256i lfs = _mm256_cmpeq_epi8(v, lf);
       lfBits |= bitsOf(lfs) << (32 * part);
       odd = _mm256_or_si256(odd,
