@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/screen.h"
 #include "e2e_support.h"
 #include "support/temp_dir.h"
 
@@ -55,12 +56,19 @@ TEST_P(RunOnATerminalOfSize, ShowsTheMuseAndGivesTheTerminalBack) {
   EXPECT_EQ(screen.rowText(kFirstMuseRow), "The first muse");
   EXPECT_EQ(screen.cursorRow(), std::min(24, size.rows)) << "row 24, or the last row there is";
   EXPECT_EQ(screen.cursorColumn(), 1);
+  // A larger terminal shows the screen at its top left; the rest keeps the terminal's colours.
+  for (int row = 1; row <= size.rows; ++row) {
+    for (int column = row > kRows ? 1 : kColumns + 1; column <= size.columns; ++column) {
+      ASSERT_EQ(screen.background(row, column), -1) << "row " << row << ", column " << column;
+    }
+  }
   expectTerminalGivenBack(run);
   EXPECT_TRUE(directory.exists(kPointerFile));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RunOnATerminalOfSize,
-                         ::testing::Values(SizeCase{25, 80}, SizeCase{24, 80}, SizeCase{20, 60}),
+                         ::testing::Values(SizeCase{25, 80}, SizeCase{24, 80}, SizeCase{20, 60},
+                                           SizeCase{30, 100}),
                          [](const auto& info) {
                            return std::to_string(info.param.columns) + "x" +
                                   std::to_string(info.param.rows);
