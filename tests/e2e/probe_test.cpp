@@ -19,6 +19,10 @@ PtyOptions probe(std::string keyCount = "1") {
   return options;
 }
 
+// For runs handed between the shell and the program before their key: a busy machine may take
+// longer than the usual five seconds over the hand-overs, and the key must still be waited for.
+constexpr const char* kLongWaitSeconds = "60";
+
 TEST(Probe, KeysArriveDecodedAndUnechoed) {
   PtyRun run(probe("8"));
   ASSERT_TRUE(run.waitFor(rowIs(1, "ready"))) << run.screen().screenText();
@@ -174,7 +178,9 @@ TEST(Probe, ContinuedInTheBackgroundItEndsThereWithoutStopping) {
 
 // Ctrl-Z, bg, then fg: a shell sends no signal to a job that is already running.
 TEST(Probe, BroughtBackToTheForegroundWithoutASignalItReadsKeysRawAgain) {
-  PtyRun run(probe());
+  PtyOptions options = probe();
+  options.arguments.push_back(kLongWaitSeconds);
+  PtyRun run(options);
   ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
   run.signal(SIGTSTP);
   ASSERT_TRUE(run.waitUntilStopped());
@@ -200,6 +206,7 @@ TEST(Probe, BroughtBackToTheForegroundWithoutASignalItReadsKeysRawAgain) {
 
 TEST(Probe, StartedInTheBackgroundItTakesRawModeOnceInTheForeground) {
   PtyOptions options = probe();
+  options.arguments.push_back(kLongWaitSeconds);
   options.inBackground = true;
   PtyRun run(options);
   ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
@@ -212,12 +219,14 @@ TEST(Probe, StartedInTheBackgroundItTakesRawModeOnceInTheForeground) {
 }
 
 TEST(Probe, AResizeRedrawsTheWholeScreen) {
-  PtyRun run(probe());
+  PtyOptions options = probe();
+  options.arguments.push_back(kLongWaitSeconds);
+  PtyRun run(options);
   ASSERT_TRUE(run.waitFor(rowIs(1, "ready")));
   run.writeAsAnotherProgram("\x1b[1;1Hnoise");
   ASSERT_TRUE(run.waitFor(rowIs(1, "noise")));
   run.resizeTerminal(30, 100);  // larger: the screen stands at the top left
-  // The probe sleeps in one wait of five seconds: the resize's signal ends it.
+  // The probe sleeps in one long wait: only the resize's signal can end it this soon.
   ASSERT_TRUE(run.waitFor(rowIs(1, "ready"), Milliseconds{2500}))
       << "unchanged cells are drawn again too, at once";
   run.type("r");

@@ -2,8 +2,9 @@
 // it shows "ready", then takes keys for up to five seconds, sleeping in the keyboard's wait
 // between them, writes each one's bytes in hex on a row of its own, and ends the way the real
 // program does.
-//   ridizudi_probe [count]   stop after `count` keys (default 1); "beep" as a key count of 0
-//                            sounds one beep instead of waiting for keys.
+//   ridizudi_probe [count [seconds]]   stop after `count` keys (default 1) or after `seconds`
+//                                      (default 5); "beep" as a key count of 0 sounds one beep
+//                                      instead of waiting for keys.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kWaitSeconds = 5.0;
+constexpr double kDefaultWaitSeconds = 5.0;
 
 std::string hexOf(const std::string& bytes) {
   std::string text = "key";
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
   console.screen.printString("ready");
   console.screen.lineEnd();
   if (beepOnly) beep(console);
-  const double endAt = clock.monotonicSeconds() + kWaitSeconds;
+  const double waitSeconds = argc > 2 ? std::atof(argv[2]) : kDefaultWaitSeconds;
+  const double endAt = clock.monotonicSeconds() + waitSeconds;
   // As the program does, no keys are taken when nothing is drawn.
   for (int got = 0; console.drawn && got < wanted && clock.monotonicSeconds() < endAt;) {
     const std::string key = poll(console);
