@@ -10,6 +10,9 @@ namespace ridizudi {
 
 constexpr int kHeaderTexts = 10;  // TopLines[0..9], BottomLines[0..9]
 
+// The fields keep the capitalised names the program's variables have always had (Pointer,
+// HeaderEnd, ...), so that the steps read like the run they carry out; the rest of the code is
+// camelCase.
 struct RunState {
   Single Pointer;     // the line where the last run stopped; while showing, the line last read
   Single RawPointer;  // the pointer file's number as read, before rounding
