@@ -85,16 +85,18 @@ void TtyKeyboard::sleepUntilWoken(double seconds, bool keysEndIt) {
   if (!keysEndIt && !breakTakenEarly_) breakTakenEarly_ = marks_.takeBreak();
   if (keysEndIt ? !marks_.anySet() : !breakTakenEarly_) {
     // Keys are watched for only in the foreground and raw: in the background they are the
-    // shell's, and a line-editing terminal holds them back until Enter.
-    const bool keysFlow = keysEndIt && !hungUp_ && inForeground(fd_) && rawMode_.applied();
-    const bool lookAgain = keysEndIt && !keysFlow && fd_ >= 0 && !hungUp_;
-    pollfd terminal{fd_, POLLIN, 0};
+    // shell's, and a line-editing terminal holds them back until Enter. The terminal going away
+    // is watched for either way: it is reported whatever is asked for.
+    const bool watched = keysEndIt && fd_ >= 0 && !hungUp_;
+    const bool keysFlow = watched && inForeground(fd_) && rawMode_.applied();
+    const bool lookAgain = watched && !keysFlow;
+    pollfd terminal{fd_, static_cast<short>(keysFlow ? POLLIN : 0), 0};
     const timespec timeout = timespecOf(lookAgain ? std::min(seconds, kLookAgainSeconds) : seconds);
-    const int ready = ::ppoll(keysFlow ? &terminal : nullptr, keysFlow ? 1 : 0, &timeout, &outside);
+    const int ready = ::ppoll(watched ? &terminal : nullptr, watched ? 1 : 0, &timeout, &outside);
+    // A terminal that has hung up says so with POLLIN as well, since a read no longer waits: the
+    // hang-up alone decides, so later waits sleep their whole time in place of looking again.
     const short ended = POLLHUP | POLLERR | POLLNVAL;
-    if (ready > 0 && (terminal.revents & POLLIN) == 0 && (terminal.revents & ended) != 0) {
-      hungUp_ = true;
-    }
+    if (ready > 0 && (terminal.revents & ended) != 0) hungUp_ = true;
   }
   ::pthread_sigmask(SIG_SETMASK, &outside, nullptr);
 }
