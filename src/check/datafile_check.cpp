@@ -303,6 +303,9 @@ void Walk::tellFileFaults() {
                                rest.count});
   }
   const std::string sedFix = "sed -i 's/\\r*$/\\r/' " + name_;
+  // sed sees lines split at LF only, so a CR inside one is out of its reach; perl's look-ahead
+  // finds every CR without an LF after it.
+  const std::string crFix = "perl -pi -e 's/\\r(?!\\n)/\\r\\n/g' " + name_;
   if (bareLf_.count > 0 && crLf_.count == 0) {
     add(1,
         "its lines end with LF alone: the program reads the whole file as one line (cut into "
@@ -321,7 +324,7 @@ void Walk::tellFileFaults() {
         "ends with a CR alone (" + plural(loneCr_.count, "such line end", "such line ends") +
             " in the file, the first here): the program takes it for a line end, most editors "
             "do not; end every line with CR LF: " +
-            sedFix);
+            crFix);
   }
   if (nuls_.count > 0) {
     add(nuls_.firstLine, "holds NUL bytes (" + std::to_string(nuls_.count) +

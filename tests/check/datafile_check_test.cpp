@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -77,6 +78,27 @@ TEST(CheckLineEnds, EachArrangementOfCrAndLf) {
       {"LF CR inside a line", "^\r\none\n\rtwo\r\n^\r\n\x1a", {{2, "LF alone"}}},
   };
   for (const Case& c : cases) expectFindings(c);
+}
+
+// The command the lone-CR finding gives, run on the file, leaves nothing to find: a CR inside a
+// line, two in a row, and a file of CRs alone.
+TEST(CheckLineEnds, TheFixForLoneCrsMendsTheFile) {
+  const std::string faults[] = {"^\r\none\rtwo\r\n^\r\n\x1a", "^\r\none\r\rtwo\r\n^\r\n\x1a",
+                                "^\rone\r^\r\x1a"};
+  for (const std::string& bytes : faults) {
+    SCOPED_TRACE(bytes);
+    TempDir dir;
+    dir.write("RIDIZUDI.TXT", bytes);
+    const CheckResult before = checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "RIDIZUDI.TXT");
+    const std::vector<Remark> findings = findingsOf(before);
+    ASSERT_EQ(findings.size(), 1u) << reportText(before, "RIDIZUDI.TXT");
+    const std::string& text = findings[0].text;
+    const std::string command = text.substr(text.rfind("CR LF: ") + 7);
+    ASSERT_EQ(std::system(("cd '" + dir.path + "' && " + command).c_str()), 0) << command;
+    const CheckResult after = checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "RIDIZUDI.TXT");
+    EXPECT_TRUE(findingsOf(after).empty()) << command << "\n" << reportText(after, "RIDIZUDI.TXT");
+    EXPECT_EQ(after.muses, before.muses);
+  }
 }
 
 TEST(CheckEndByte, MissingOrEarlyEndByte) {
