@@ -70,16 +70,20 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
   return line;
 }
 
+// Line ends alone after the mark lose nothing: an editor or `sed -i 's/\r*$/\r/'` puts a CR or
+// an LF after a final 0x1A.
 std::uint64_t ByteTrail::bytesAfterMark() {
   std::uint64_t count = 0;
+  bool text = false;
   for (int c = take(); c >= 0; c = take(), ++offset_) {
     if (mark_) {
       if (c != 0 && c != kEndMark) ++count;
+      if (c != 0 && c != kEndMark && c != '\r' && c != '\n') text = true;
     } else if (c == kEndMark) {
       mark_ = offset_;  // after the last line: the end test met it without taking it
     }
   }
-  return count;
+  return text ? count : 0;
 }
 
 }  // namespace ridizudi::check

@@ -32,8 +32,8 @@ class ByteTrail {
   std::uint64_t size() const { return size_; }
   // The line whose text is `text` and whose bytes run from the end of the last one to `end`.
   LineBytes next(std::uint64_t end, const std::string& text);
-  // Once every line has been read: how many bytes other than NUL and 0x1A follow the first 0x1A;
-  // the program never reads them.
+  // Once every line has been read: how many bytes other than NUL and 0x1A follow the first 0x1A,
+  // which the program never reads; none when they are only CRs and LFs.
   std::uint64_t bytesAfterMark();
   // Where the first 0x1A lies, once bytesAfterMark has looked at the rest.
   std::optional<std::uint64_t> markAt() const { return mark_; }

@@ -115,6 +115,12 @@ TEST(CheckEndByte, MissingOrEarlyEndByte) {
       {"0x1A before more muses", early, {{3, "the 8 bytes after it are never read"}}},
       {"only NUL bytes after the 0x1A", dos({"^", "one", "^"}) + std::string(20, '\0'), {}},
       {"a second 0x1A after the first", dos({"^", "one", "^"}) + "\x1a", {}},
+      // As sed leaves a file that ends in 0x1A: a CR after it, or a line end.
+      {"only a CR after the 0x1A", dos({"^", "one", "^"}) + "\r", {}},
+      {"only CR LF after the 0x1A", dos({"^", "one", "^"}) + std::string("\r\n\0", 3), {}},
+      {"a CR and text after the 0x1A",
+       dos({"^", "one", "^"}) + "\rtwo",
+       {{3, "the 4 bytes after it are never read"}}},
   };
   for (const Case& c : cases) expectFindings(c);
 }
