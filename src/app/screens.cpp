@@ -86,8 +86,9 @@ void refreshStatusPointer(StepContext& ctx) {
 void beepAndPause(StepContext& ctx) {
   enterStep(ctx.trap, kBeep);
   beep(ctx.console);
-  // At least the beep's length, so the whole beep is heard before the end silences it.
-  ctx.console.clock.sleepSeconds(kBeepSeconds);
+  // At least the beep's length, so the whole beep is heard before the end silences it; a beep
+  // that sounds nothing needs no pause.
+  if (ctx.console.toneEndsAt) ctx.console.clock.sleepSeconds(kBeepSeconds);
 }
 
 }  // namespace ridizudi

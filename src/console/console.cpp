@@ -90,7 +90,8 @@ void beep(Console& console) {
     throw BreakEnd{};
   }
   console.speaker.startTone(kBeepHertz, kBeepSeconds);
-  console.toneEndsAt = console.clock.monotonicSeconds() + kBeepSeconds;
+  // Undrawn, the terminal is not ours and the speaker sounds nothing: no tone to wait for.
+  if (console.drawn) console.toneEndsAt = console.clock.monotonicSeconds() + kBeepSeconds;
 }
 
 void silence(Console& console) {

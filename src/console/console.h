@@ -76,7 +76,7 @@ class Console {
   Speaker& speaker;
   Present present;
   // Whether the screen is drawn while the program runs; when only the final screen is written
-  // out as text, nobody sees the screens meanwhile.
+  // out as text, nobody sees the screens meanwhile, nor hears a beep.
   bool drawn = true;
   std::optional<double> toneEndsAt;  // monotonic time the sounding tone ends, if one was started
 };

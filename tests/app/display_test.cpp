@@ -255,6 +255,27 @@ TEST(DisplayScreen, BeepSoundsAndThePauseLetsItFinish) {
   EXPECT_EQ(runs.row(4), "one");
 }
 
+// Written out as text at the end, the run sounds nothing, so its bells and beep hold it up for
+// no tone; the screen and the pointer file are those of a drawn run.
+TEST(DisplayScreen, UndrawnBellsAndTheBeepHoldNothingUp) {
+  const std::string data = dosText({"^Beep", "^", "one\a\a\a two", "^"});
+  AppRuns drawn;
+  drawn.writeData(data);
+  drawn.run();
+  AppRuns undrawn;
+  undrawn.writeData(data);
+  undrawn.prepare = [](FakeConsole& fake) { fake.console.drawn = false; };
+  undrawn.run();
+  EXPECT_EQ(undrawn.fake->clock.elapsed, 0);
+  auto belowTheBar = [](const AppRuns& runs) {
+    const std::string text = runs.text();
+    return text.substr(text.find('\n'));  // the bar's time is when the notice wait ended
+  };
+  EXPECT_EQ(belowTheBar(undrawn), belowTheBar(drawn));
+  EXPECT_EQ(undrawn.row(4), "one two");
+  EXPECT_EQ(undrawn.pointerFile(), drawn.pointerFile());
+}
+
 TEST(DisplayScreen, NoBeepUnlessAsked) {
   AppRuns runs;
   runs.writeData(dosText({"^Beep now", "^", "one", "^"}));

@@ -174,6 +174,20 @@ TEST(ConsoleBeep, NoWaitOnceTheToneHasEndedOrBeenSilenced) {
   EXPECT_EQ(fake.speaker.silences, 1);
 }
 
+// Undrawn, the speaker sounds nothing, so nothing is waited for; the break still ends the run.
+TEST(ConsoleBeep, UndrawnBeepsWaitForNoToneAndABreakStillEnds) {
+  FakeConsole fake;
+  fake.console.drawn = false;
+  beep(fake.console);
+  beep(fake.console);
+  EXPECT_EQ(fake.clock.elapsed, 0);
+  EXPECT_FALSE(fake.console.toneEndsAt);
+  fake.keyboard.breakPending = true;
+  EXPECT_THROW(beep(fake.console), BreakEnd);
+  EXPECT_EQ(screenText(fake.console.screen), "\n*Break*\n");
+  EXPECT_EQ(fake.clock.elapsed, 0);
+}
+
 TEST(ConsoleBeep, PresentsBeforeItSounds) {
   FakeConsole fake;
   beep(fake.console);
