@@ -13,6 +13,13 @@
 
 namespace ridizudi::testing {
 
+constexpr const char* kDataFile = "RIDIZUDI.TXT";
+constexpr const char* kPointerFile = "RIDIZUDI.LOC";
+// A data file of one muse, as the runs below use it.
+constexpr const char* kOneMuse = "A header line\r\n^\r\nThe first muse\r\n^\r\n\x1a";
+// A pointer file from an earlier run, holding 1 as the program writes it.
+inline const std::string kOldPointer = " 1 \r\n\x1a" + std::string(122, '\0');
+
 inline std::string programBinary() {
   const char* path = std::getenv("RIDIZUDI_BINARY");
   return path != nullptr ? path : "";

@@ -13,10 +13,6 @@
 namespace ridizudi::testing {
 namespace {
 
-constexpr const char* kDataFile = "RIDIZUDI.TXT";
-constexpr const char* kPointerFile = "RIDIZUDI.LOC";
-constexpr const char* kOneMuse = "A header line\r\n^\r\nThe first muse\r\n^\r\n\x1a";
-const std::string kOldPointer = " 1 \r\n\x1a" + std::string(122, '\0');
 const std::string kNewPointer = " 4 \r\n\x1a" + std::string(122, '\0');
 constexpr Milliseconds kStep{5};  // how often the directory is looked at
 

@@ -18,9 +18,6 @@ namespace {
 // Less than the notice screen's five seconds: a run that ends within it was not kept waiting.
 constexpr Milliseconds kWellUnderTheNoticeWait{4000};
 
-constexpr const char* kDataFile = "RIDIZUDI.TXT";
-constexpr const char* kPointerFile = "RIDIZUDI.LOC";
-constexpr const char* kOneMuse = "A header line\r\n^\r\nThe first muse\r\n^\r\n\x1a";
 constexpr const char* kMissingDataLine =
     "ERROR # 53 :  1290  occurred!  Data file 'RIDIZUDI.TXT' not present.";
 constexpr const char* kTitle = "RIDIZUDI  V1.2";

@@ -11,11 +11,7 @@
 namespace ridizudi::testing {
 namespace {
 
-constexpr const char* kDataFile = "RIDIZUDI.TXT";
-constexpr const char* kPointerFile = "RIDIZUDI.LOC";
-constexpr const char* kOneMuse = "A header line\r\n^\r\nThe first muse\r\n^\r\n\x1a";
 const std::string kPointerAfterTheFirstMuse = " 4 \r\n\x1a" + std::string(122, '\0');
-const std::string kOldPointer = " 1 \r\n\x1a" + std::string(122, '\0');
 // The notice wait and the rest of a run, with room for a sanitised build on a busy machine.
 constexpr Milliseconds kAWholeRun{20'000};
 

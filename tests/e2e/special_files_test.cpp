@@ -9,9 +9,6 @@
 namespace ridizudi::testing {
 namespace {
 
-constexpr const char* kDataFile = "RIDIZUDI.TXT";
-constexpr const char* kPointerFile = "RIDIZUDI.LOC";
-constexpr const char* kOneMuse = "A header line\r\n^\r\nThe first muse\r\n^\r\n\x1a";
 constexpr Milliseconds kWellUnderTheNoticeWait{4000};
 
 enum class Kind { NamedPipe, LinkToDevZero };

@@ -10,9 +10,6 @@
 namespace ridizudi::testing {
 namespace {
 
-constexpr const char* kDataFile = "RIDIZUDI.TXT";
-constexpr const char* kPointerFile = "RIDIZUDI.LOC";
-constexpr const char* kOneMuse = "A header line\r\n^\r\nThe first muse\r\n^\r\n\x1a";
 // Far under the notice's five seconds, and generous for a loaded machine: the run did not wait.
 constexpr Milliseconds kNoWait{2000};
 
