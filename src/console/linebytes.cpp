@@ -77,8 +77,8 @@ BlockCheck checkMasks(const BlockMasks& masks, std::uint64_t crCarried) {
           (masks.cr >> (kBlock - 1)) != 0};
 }
 
-#if defined(__SSE2__)
 struct BaselineMasks {
+#if defined(__SSE2__)
   static std::uint64_t bitsOf(__m128i hits) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
   }
@@ -99,13 +99,8 @@ struct BaselineMasks {
     }
     return masks;
   }
-  static BlockCheck check(const char* block, const char*, std::uint64_t crCarried) {
-    return checkMasks(of(block), crCarried);
-  }
-};
 #else
-// Byte by byte, for processors with no vector compare here.
-struct BaselineMasks {
+  // Byte by byte, for processors with no vector compare here.
   static BlockMasks of(const char* block) {
     BlockMasks masks;
     for (std::size_t i = 0; i < kBlock; ++i) {
@@ -117,11 +112,11 @@ struct BaselineMasks {
     }
     return masks;
   }
+#endif
   static BlockCheck check(const char* block, const char*, std::uint64_t crCarried) {
     return checkMasks(of(block), crCarried);
   }
 };
-#endif
 
 #if defined(RIDIZUDI_AVX2_PATH)
 struct Avx2Masks {
