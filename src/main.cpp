@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/driver.h"
+#include "platform/colour_option.h"
 #include "platform/platform_console.h"
 
 namespace {
@@ -12,11 +13,11 @@ constexpr const char* kDataDirectory = ".";  // the data and pointer files are i
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   int status = 0;
   std::string internalError;
   {
-    ridizudi::PlatformConsole platform;
+    ridizudi::PlatformConsole platform(ridizudi::asksForPcColours(argc, argv));
     try {
       status = ridizudi::run(platform.console, kDataDirectory);
     } catch (const std::exception& error) {

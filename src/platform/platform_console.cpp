@@ -2,8 +2,9 @@
 
 namespace ridizudi {
 
-PlatformConsole::PlatformConsole()
-    : console(session.keyboard(), clock, session.speaker(),
+PlatformConsole::PlatformConsole(bool pcColours)
+    : session(pcColours),
+      console(session.keyboard(), clock, session.speaker(),
               [this](const TextScreen& screen) { session.present(screen); }) {
   console.drawn = session.mode() == OutputMode::Drawn;
 }

@@ -7,7 +7,8 @@
 namespace ridizudi {
 
 struct PlatformConsole {
-  PlatformConsole();
+  // pcColours: the exact PC palette in place of the terminal's own colours.
+  explicit PlatformConsole(bool pcColours = false);
   PlatformConsole(const PlatformConsole&) = delete;
   PlatformConsole& operator=(const PlatformConsole&) = delete;
 

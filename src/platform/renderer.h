@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "platform/terminal_size.h"
 #include "platform/terminal_traits.h"
 
 namespace ridizudi {
@@ -17,12 +18,6 @@ struct Frame {
   int cursorColumn = 1;  // 1-80
   bool cursorVisible = false;
   friend bool operator==(const Frame&, const Frame&) = default;
-};
-
-struct TerminalSize {
-  int rows = kRows;
-  int columns = kColumns;
-  friend bool operator==(TerminalSize, TerminalSize) = default;
 };
 
 Frame frameOf(const TextScreen& screen);

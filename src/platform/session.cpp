@@ -20,6 +20,12 @@ OutputMode modeOfThisProcess() {
   return outputModeFor(::isatty(kOutput) == 1, std::getenv("TERM"));
 }
 
+TerminalTraits traitsOfThisTerminal(bool pcColours) {
+  TerminalTraits traits = terminalTraitsFor(std::getenv("TERM"));
+  traits.pcColours = pcColours;
+  return traits;
+}
+
 }  // namespace
 
 OutputMode outputModeFor(bool stdoutIsTerminal, const char* term) {
@@ -30,15 +36,15 @@ OutputMode outputModeFor(bool stdoutIsTerminal, const char* term) {
 // When only the final screen is written out as text, the terminal belongs to whatever else runs
 // on it (a pager reading this program's output, the shell): it is not opened, so no raw mode, no
 // key read and no bell can disturb it.
-TerminalSession::TerminalSession()
-    : mode_(modeOfThisProcess()),
+TerminalSession::TerminalSession(bool pcColours)
+    : traits_(traitsOfThisTerminal(pcColours)),
+      mode_(modeOfThisProcess()),
       tty_(mode_ == OutputMode::Drawn ? openControllingTerminal() : -1),
       rawMode_(tty_.get()),
       keyboard_(tty_.get(), signals_, rawMode_),
       // The tone's bytes follow the screen's on the same descriptor, in order.
-      speaker_(mode_ == OutputMode::Drawn ? kOutput : -1, isLinuxConsole(std::getenv("TERM"))),
-      renderer_(mode_ == OutputMode::Drawn ? terminalSize(kOutput) : TerminalSize{},
-                terminalTraitsFor(std::getenv("TERM"))) {
+      speaker_(mode_ == OutputMode::Drawn ? kOutput : -1, traits_.pitchedBell),
+      renderer_(mode_ == OutputMode::Drawn ? terminalSize(kOutput) : TerminalSize{}, traits_) {
   if (mode_ != OutputMode::Drawn) return;
   setLeaveBytes(kOutput, leaveBytes(Frame{}, renderer_.size()));
   writeAll(kOutput, enterBytes());

@@ -25,8 +25,9 @@ OutputMode outputModeFor(bool stdoutIsTerminal, const char* term);
 
 class TerminalSession {
  public:
-  // Takes the terminal: handlers, raw mode, and when drawn the enter bytes.
-  TerminalSession();
+  // Takes the terminal: handlers, raw mode, and when drawn the enter bytes. pcColours: the exact
+  // PC palette in place of the terminal's own colours.
+  explicit TerminalSession(bool pcColours = false);
   // Gives everything back, also when end was never called (the final screen is then not shown).
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;
@@ -47,6 +48,7 @@ class TerminalSession {
  private:
   void giveBack();
 
+  TerminalTraits traits_;  // read once from TERM
   OutputMode mode_;
   UniqueFd tty_;            // -1 when nothing is drawn: the terminal is then not touched at all
   SignalHandlers signals_;  // before raw mode, so no moment has raw mode without its restorer

@@ -22,7 +22,6 @@ constexpr std::string_view kConsoleUsualBell = "\x1b[10]\x1b[11]";  // the usual
 constexpr int kLongestConsoleBellMs = 1999;  // the console takes anything longer as no bell
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kNanosecondsPerSecond = 1e9;
-constexpr std::string_view kLinuxConsoleTerm = "linux";  // and its variants, "linux-16color" ...
 
 struct LiveSpeaker {
   int fd = -1;
@@ -40,13 +39,6 @@ double monotonicNow() {
 }
 
 }  // namespace
-
-bool isLinuxConsole(const char* term) {
-  if (term == nullptr) return false;
-  const std::string_view name = term;
-  return name == kLinuxConsoleTerm ||
-         (name.starts_with(kLinuxConsoleTerm) && name[kLinuxConsoleTerm.size()] == '-');
-}
 
 std::string toneBytes(int hertz, double seconds, bool linuxConsole) {
   if (!linuxConsole) return std::string(kBell);

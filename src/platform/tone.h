@@ -8,9 +8,6 @@
 
 namespace ridizudi {
 
-// Whether TERM names the Linux virtual console, whose bell can be given a pitch and a length.
-bool isLinuxConsole(const char* term);
-
 // The bytes that sound a tone: on the console its pitch and length, then the bell; elsewhere the
 // bell alone.
 std::string toneBytes(int hertz, double seconds, bool linuxConsole);

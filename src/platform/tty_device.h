@@ -1,7 +1,7 @@
 // The controlling terminal as a descriptor, and what the program asks of a terminal device.
 #pragma once
 
-#include "platform/renderer.h"
+#include "platform/terminal_size.h"
 
 namespace ridizudi {
 

@@ -29,14 +29,6 @@ TEST(SilenceBytes, StopTheConsoleToneAndPutItsUsualBellBack) {
   EXPECT_EQ(silenceBytes(false), "");
 }
 
-TEST(IsLinuxConsole, ForTermLinuxAndItsVariants) {
-  EXPECT_TRUE(isLinuxConsole("linux"));
-  EXPECT_FALSE(isLinuxConsole("xterm-256color"));
-  EXPECT_TRUE(isLinuxConsole("linux-16color"));
-  EXPECT_FALSE(isLinuxConsole("linuxish"));
-  EXPECT_FALSE(isLinuxConsole(nullptr));
-}
-
 // A pipe standing in for the terminal: what the speaker writes, read back.
 struct Pipe {
   Pipe() { EXPECT_EQ(::pipe2(ends.data(), O_NONBLOCK | O_CLOEXEC), 0); }
