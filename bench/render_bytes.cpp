@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "platform/renderer.h"
 #include "platform/terminal_traits.h"
 #include "support/run_frames.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "platform/cursor_move.h"
 #include "platform/rendition.h"
 

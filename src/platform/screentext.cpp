@@ -1,6 +1,6 @@
 #include "platform/screentext.h"
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 namespace ridizudi {
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "support/shown_frame.h"
 #include "support/vterm_screen.h"
 

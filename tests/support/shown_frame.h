@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "platform/renderer.h"
 #include "support/vterm_screen.h"
 

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 namespace ridizudi::testing {
 

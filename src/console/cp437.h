@@ -1,4 +1,5 @@
-// Code page 437: the glyph each character code of the screen model shows, and its UTF-8 form.
+// Code page 437: the glyph each character code of the screen model shows, and its UTF-8 form. The
+// one table of glyphs, kept with the primitives so that reading text uses it as the renderer does.
 #pragma once
 
 #include <array>
