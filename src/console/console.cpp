@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "console/errortrap.h"
+#include "console/seqfile.h"
+
 namespace ridizudi {
 
 namespace {
@@ -10,12 +13,25 @@ constexpr int kRoundUpHundredths = 50;
 constexpr int kHundredthsPerSecond = 100;
 constexpr int kSecondsPerMinute = 60;
 constexpr int kMinutesPerHour = 60;
+constexpr int kNewLine = 13;
 
 // The value in decimal, zero-padded on the left to `width` digits.
 std::string padded(int value, std::size_t width) {
   std::string digits = std::to_string(value);
   if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
   return digits;
+}
+
+// Written code by code, so a text that reaches the row end goes on in the next row.
+void putText(TextScreen& screen, std::string_view text) {
+  for (char c : text) screen.putChar(static_cast<unsigned char>(c));
+}
+
+void writeFatalAt(TextScreen& screen, const RunError& error,
+                  std::optional<std::uint16_t> location) {
+  screen.putChar(kNewLine);
+  putText(screen, fatalMessage(error.code, location));
+  screen.putChar(kNewLine);
 }
 
 }  // namespace
@@ -86,7 +102,7 @@ void beep(Console& console) {
   }
   if (breakRequested || console.keyboard.takeBreak()) {
     console.screen.newLine();
-    for (char c : std::string_view("*Break*")) console.screen.putChar(c);
+    putText(console.screen, "*Break*");
     throw BreakEnd{};
   }
   console.speaker.startTone(kBeepHertz, kBeepSeconds);
@@ -103,6 +119,31 @@ void finish(Console& console) {
   console.screen.newLine();
   silence(console);
   console.screen.showCursor();
+}
+
+void writeFatal(TextScreen& screen, const RunError& error) {
+  writeFatalAt(screen, error, error.location);
+}
+
+void writeFatal(TextScreen& screen, const RunError& error, const ErrorTrap& trap) {
+  writeFatalAt(screen, error, trap.location);
+}
+
+void writeUnreportable(Console& console) {
+  putText(console.screen, kNoLineNumber);
+  console.screen.putChar(kNewLine);
+  stopAtOnce(console);
+}
+
+void stopAtOnce(Console& console) {
+  silence(console);
+  console.screen.showCursor();
+}
+
+// The new line is on the screen before any file is closed, so a failing close reports below it.
+void endSequence(Console& console, FileTable& files) {
+  finish(console);
+  closeAll(files);
 }
 
 }  // namespace ridizudi

@@ -8,9 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "console/runerror.h"
 #include "console/screen.h"
 
 namespace ridizudi {
+
+struct ErrorTrap;
+struct FileTable;
 
 // A key press: its character code, or 0 and a scan code for keys without a character.
 struct KeyPress {
@@ -103,5 +107,20 @@ void silence(Console& console);
 // The console's part of the end: a new line, the tone cut off, the cursor shown. It does not
 // present: the caller shows the final screen once the end is complete.
 void finish(Console& console);
+
+// How a run ends on the console, once the trap (errortrap.h) has said who takes a failure.
+// The fatal message: a new line, fatalMessage, a new line; through putChar, so with no fit test
+// and in the current colours.
+void writeFatal(TextScreen& screen, const RunError& error);
+// The same with the location the trap holds; when it holds none, "Internal Error - No Line
+// Number" stands in place of the number and the caller stops with stopAtOnce, no end sequence.
+void writeFatal(TextScreen& screen, const RunError& error, const ErrorTrap& trap);
+// "Internal Error - No Line Number" and a new line, then stopAtOnce.
+void writeUnreportable(Console& console);
+// The stop of a run that never reached its first step: the tone cut off, the cursor shown.
+void stopAtOnce(Console& console);
+// The end sequence: finish, then every open file closed, most recent first. A close that fails
+// raises; that file counts as closed, so calling again completes the rest.
+void endSequence(Console& console, FileTable& files);
 
 }  // namespace ridizudi

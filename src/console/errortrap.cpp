@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
-
-#include "console/console.h"
-#include "console/seqfile.h"
 
 namespace ridizudi {
 
@@ -55,26 +51,6 @@ constexpr std::array<CatalogueEntry, 34> kCatalogue{{
 
 constexpr std::string_view kUnprintable = "Unprintable error";
 constexpr std::string_view kInLine = " in line ";
-constexpr std::string_view kNoLineNumber = "Internal Error - No Line Number";
-constexpr int kNewLine = 13;
-
-// Written code by code, so a text that reaches the row end goes on in the next row.
-void putText(TextScreen& screen, std::string_view text) {
-  for (char c : text) screen.putChar(static_cast<unsigned char>(c));
-}
-
-void writeFatalAt(TextScreen& screen, const RunError& error,
-                  std::optional<std::uint16_t> location) {
-  screen.putChar(kNewLine);
-  putText(screen, errorMessage(error.code));
-  putText(screen, kInLine);
-  if (location) {
-    putText(screen, std::to_string(*location));
-  } else {
-    putText(screen, kNoLineNumber);
-  }
-  screen.putChar(kNewLine);
-}
 
 }  // namespace
 
@@ -115,29 +91,11 @@ Single lastLocation(const ErrorTrap& trap) {
   return toSingle(trap.lastLocation);
 }
 
-void writeFatal(TextScreen& screen, const RunError& error) {
-  writeFatalAt(screen, error, error.location);
-}
-
-void writeFatal(TextScreen& screen, const RunError& error, const ErrorTrap& trap) {
-  writeFatalAt(screen, error, trap.location);
-}
-
-void writeUnreportable(Console& console) {
-  putText(console.screen, kNoLineNumber);
-  console.screen.putChar(kNewLine);
-  stopAtOnce(console);
-}
-
-void stopAtOnce(Console& console) {
-  silence(console);
-  console.screen.showCursor();
-}
-
-// The new line is on the screen before any file is closed, so a failing close reports below it.
-void endSequence(Console& console, FileTable& files) {
-  finish(console);
-  closeAll(files);
+std::string fatalMessage(int code, std::optional<std::uint16_t> location) {
+  std::string text(errorMessage(code));
+  text += kInLine;
+  text += location ? std::to_string(*location) : std::string(kNoLineNumber);
+  return text;
 }
 
 }  // namespace ridizudi

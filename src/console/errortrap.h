@@ -1,8 +1,10 @@
-// Failures of the primitives, the run's one error trap, the message catalogue and the end of a run.
+// Failures of the primitives, the run's one error trap, the message catalogue and the texts a
+// run ends with. The trap knows values and errors only: the console writes the texts (console.h).
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/runerror.h"
@@ -10,12 +12,11 @@
 
 namespace ridizudi {
 
-class Console;
-class TextScreen;
-struct FileTable;
-
 // The catalogue text of a code; "Unprintable error" for a code not in it.
 std::string_view errorMessage(int code);
+
+// What stands in place of a location when a failure comes before the first step.
+constexpr std::string_view kNoLineNumber = "Internal Error - No Line Number";
 
 // How a run uses the trap: the program sets a handler before the steps it guards and enters each
 // step's location as the step begins. A primitive that fails throws RunError (runerror.h); the
@@ -24,7 +25,7 @@ std::string_view errorMessage(int code);
 //   Fatal         writeFatal(console.screen, error, trap); then, when trap.location is set, the
 //                 end sequence; without one the run stops at once with stopAtOnce;
 //   Unreportable  writeUnreportable, and the run stops.
-// The exit status is 0 in every case.
+// The exit status is 0 in every case. The writing and the stops are the console's (console.h).
 
 // Handlers are the program's own; the trap only knows whether one is set.
 using HandlerId = int;
@@ -60,19 +61,8 @@ int lastCode(const ErrorTrap& trap);
 // The last failure's location as an exact whole number 0 to 65535, never negative.
 Single lastLocation(const ErrorTrap& trap);
 
-// The fatal message: a new line, the catalogue text, " in line ", the location in plain digits, a
-// new line; through putChar, so with no fit test and in the current colours.
-void writeFatal(TextScreen& screen, const RunError& error);
-// The same with the location the trap holds; when it holds none, "Internal Error - No Line
-// Number" stands in place of the number and the caller stops with stopAtOnce, no end sequence.
-void writeFatal(TextScreen& screen, const RunError& error, const ErrorTrap& trap);
-// "Internal Error - No Line Number" and a new line, then stopAtOnce.
-void writeUnreportable(Console& console);
-// The stop of a run that never reached its first step: the tone cut off, the cursor shown.
-void stopAtOnce(Console& console);
-
-// The end sequence: the console's final line end, then every open file closed, most recent first.
-// A close that fails raises; that file counts as closed, so calling again completes the rest.
-void endSequence(Console& console, FileTable& files);
+// The fatal message's text: the catalogue text, " in line ", the location in plain digits, or
+// kNoLineNumber in place of a location that is none.
+std::string fatalMessage(int code, std::optional<std::uint16_t> location);
 
 }  // namespace ridizudi

@@ -28,7 +28,7 @@ struct FileTable {
   std::vector<std::unique_ptr<SeqFile>> open;
 };
 
-// Every operation raises a RunError (errortrap.h) with the file layer's codes on failure.
+// Every operation raises a RunError (runerror.h) with the file layer's codes on failure.
 void openFile(FileTable& files, int number, std::string_view name, FileMode mode);
 bool atEnd(FileTable& files, int number);
 std::string readLine(FileTable& files, int number);
