@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "console/linebytes.h"
+#include "console/rulebytes.h"
 
 namespace ridizudi::check {
 
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
-constexpr char kEndMark = 0x1A;
 
 }  // namespace
 
@@ -45,7 +45,7 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
     const char* const from = buffer_.data() + bufferPos_;
     const char* const to = from + count;
     for (const char* p = findLineRuleByte(from, to); p != to; p = findLineRuleByte(p + 1, to)) {
-      if (*p == 0) {
+      if (*p == kNul) {
         ++line.nuls;
       } else if (*p == kEndMark) {
         if (!mark_) mark_ = offset_ + static_cast<std::uint64_t>(p - from);
@@ -77,8 +77,8 @@ std::uint64_t ByteTrail::bytesAfterMark() {
   bool text = false;
   for (int c = take(); c >= 0; c = take(), ++offset_) {
     if (mark_) {
-      if (c != 0 && c != kEndMark) ++count;
-      if (c != 0 && c != kEndMark && c != '\r' && c != '\n') text = true;
+      if (c != kNul && c != kEndMark) ++count;
+      if (!isLineRuleByte(static_cast<unsigned char>(c))) text = true;
     } else if (c == kEndMark) {
       mark_ = offset_;  // after the last line: the end test met it without taking it
     }

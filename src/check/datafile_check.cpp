@@ -16,6 +16,7 @@
 #include "check/near_miss.h"
 #include "check/quoted.h"
 #include "check/utf8.h"
+#include "console/rulebytes.h"
 #include "console/runerror.h"
 
 namespace ridizudi::check {
@@ -133,7 +134,7 @@ void Walk::lineRead(const std::string& text) {
   const bool afterCut = previousCut_;  // this line is the rest of a longer one
   const LineBytes bytes = trail_->next(bytesTaken(files_, kDataFile), text);
   lastWasPadding_ = bytes.padding;
-  const auto lineFeeds = std::count(text.begin(), text.end(), '\n');
+  const auto lineFeeds = std::count(text.begin(), text.end(), kLF);
   if (lineFeeds > 0) bareLf_.add(number, lineFeeds);
   if (bytes.ending == LineEnd::CrLf) crLf_.add(number);
   if (bytes.ending == LineEnd::LoneCr) loneCr_.add(number);
@@ -231,7 +232,8 @@ void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut)
     return;
   }
   const bool partOfLongLine = afterCut || text.size() == kLongestPiece;
-  if (text.size() >= kRowWidth && !partOfLongLine && text.find('\n') == std::string::npos) {
+  if (text.size() >= kRowWidth && !partOfLongLine &&
+      text.find(static_cast<char>(kLF)) == std::string::npos) {
     if (!showing(Repeated::WideLine, number)) return;
     add(number, text.size() == kRowWidth
                     ? "has 80 characters: it fills its row, and an empty row follows it; shorten "

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/rulebytes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,16 +18,6 @@
 namespace ridizudi {
 
 namespace {
-
-constexpr unsigned char kCR = 0x0D;
-constexpr unsigned char kLF = 0x0A;
-constexpr unsigned char kNul = 0x00;
-constexpr unsigned char kEndMark = 0x1A;
-
-bool isLineRuleByte(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b == kCR || b == kLF || b == kNul || b == kEndMark;
-}
 
 // A mark in the high bit of every byte of `word` that is zero; bytes after a marked one in memory
 // order may be marked too, but no byte before it.
@@ -50,7 +42,7 @@ const char* findInWords(const char* p, const char* to) {
     if (hits != 0) break;  // the byte-by-byte loop below finds which one
     p += 8;
   }
-  while (p < to && !isLineRuleByte(*p)) ++p;
+  while (p < to && !isLineRuleByte(static_cast<unsigned char>(*p))) ++p;
   return p;
 }
 

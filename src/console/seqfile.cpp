@@ -16,6 +16,7 @@
 
 #include "console/linebytes.h"
 #include "console/newfile.h"
+#include "console/rulebytes.h"
 #include "console/runerror.h"
 
 namespace ridizudi {
@@ -30,10 +31,6 @@ constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 static_assert(kChunkSize % kRecordSize == 0);
 constexpr std::size_t kMaxItemLength = 255;
 
-constexpr unsigned char kEndMark = 0x1A;
-constexpr unsigned char kCR = 0x0D;
-constexpr unsigned char kLF = 0x0A;
-constexpr unsigned char kNul = 0x00;
 constexpr unsigned char kBlank = 0x20;
 constexpr unsigned char kComma = 0x2C;
 constexpr int kEnd = -1;  // what taking a byte gives once the data has ended
