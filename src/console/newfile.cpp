@@ -120,8 +120,8 @@ bool holdNewFile(int fd) {
 }
 
 // One new file per run under the run's own id, rather than one fixed name under a lock: runs
-// never wait for each other, a stopped run holds up no other, and nothing depends on file locks
-// working where the directory is. The cost is this look through the directory at each create;
+// never wait for each other, a stopped run holds up no other, and where locks do not work the
+// makers' ids still decide. The cost is this look through the directory at each create;
 // what is removed is only a name of the program's own pattern whose maker is gone.
 void removeStaleNewFiles(const std::string& realPath) {
   const std::string directory = directoryOf(realPath);

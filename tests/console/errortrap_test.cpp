@@ -21,6 +21,8 @@ namespace {
 constexpr HandlerId kGeneral = 1;
 constexpr HandlerId kNoPointerFile = 3;
 
+// Written out here on purpose, as a copy independent of the program's table: a slip in either
+// shows.
 TEST(ErrorCatalogue, TextsOfTheCodesAsWritten) {
   const std::pair<int, const char*> entries[] = {
       {2, "Syntax error"},
