@@ -186,8 +186,8 @@ Resume takeFailureFrom(StepContext& ctx, RunError error) {
 
 }  // namespace
 
-int run(Console& console, const std::string& directory) {
-  FileTable files(directory);
+int run(Console& console, const std::string& directory, FileSystem& fs) {
+  FileTable files(directory, fs);
   ErrorTrap trap;
   RunState state;
   StepContext ctx{console, files, trap, state, {}};

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/filesystem.h"
 
 namespace ridizudi {
 
-// Runs the program once with its files in `directory`; returns the exit status (always 0).
-int run(Console& console, const std::string& directory);
+// Runs the program once with its files in `directory`, reached through `fs`; returns the exit
+// status (always 0).
+int run(Console& console, const std::string& directory, FileSystem& fs = realFileSystem());
 
 }  // namespace ridizudi

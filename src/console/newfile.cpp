@@ -1,6 +1,5 @@
 #include "console/newfile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,7 +13,9 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "console/filesystem.h"
 #include "console/runerror.h"
 
 namespace ridizudi {
@@ -96,47 +97,54 @@ bool mayStillBeWriting(pid_t maker, const std::string& path) {
 // is only ever tried, never waited for, and is held over the unlink, so that a run that made the
 // file and had not locked it yet finds it gone and takes another name. Where the file cannot be
 // opened or locks do not work, the id alone decides.
-void removeUnlessHeld(int directoryFd, const char* name) {
+void removeUnlessHeld(FileSystem& fs, int directoryFd, const char* name) {
   int fd = -1;
   struct stat st {};
-  if (::fstatat(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-    fd = ::openat(directoryFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fs.fstatAt(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+    fd = fs.openAt(directoryFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   }
-  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    ::close(fd);
+  if (fd >= 0 && fs.flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    fs.close(fd);
     return;
   }
-  ::unlinkat(directoryFd, name, 0);  // one that cannot go is tried next time
-  if (fd >= 0) ::close(fd);
+  fs.unlinkAt(directoryFd, name);  // one that cannot go is tried next time
+  if (fd >= 0) fs.close(fd);
 }
 
 // A new file just made is held by this run; false when a sweep in another run took it for a
 // leftover first (it holds the lock until its unlink, and the name is gone after), so that
 // another name is tried.
-bool holdNewFile(int fd) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+bool holdNewFile(FileSystem& fs, int fd) {
+  if (fs.flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
   struct stat st {};
-  return ::fstat(fd, &st) != 0 || st.st_nlink > 0;
+  return fs.fstat(fd, &st) != 0 || st.st_nlink > 0;
 }
 
 // One new file per run under the run's own id, rather than one fixed name under a lock: runs
 // never wait for each other, a stopped run holds up no other, and where locks do not work the
 // makers' ids still decide. The cost is this look through the directory at each create;
 // what is removed is only a name of the program's own pattern whose maker is gone.
-void removeStaleNewFiles(const std::string& realPath) {
+void removeStaleNewFiles(FileSystem& fs, const std::string& realPath) {
   const std::string directory = directoryOf(realPath);
-  DIR* listing = ::opendir(directory.c_str());
-  if (listing == nullptr) return;  // the create that follows reports what is wrong
+  const int directoryFd =
+      fs.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC, 0);
+  std::vector<std::string> names;
+  // The create that follows reports what is wrong.
+  if (directoryFd < 0) return;
+  if (fs.listDirectory(directoryFd, names) != 0) {
+    fs.close(directoryFd);
+    return;
+  }
   // Appended in steps: g++ 12 takes "." + std::string&& for an overlapping copy (-Wrestrict).
   std::string stem = ".";
   stem += leafOf(realPath);
   stem += '.';
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::optional<pid_t> maker = makerOf(entry->d_name, stem);
-    if (!maker || mayStillBeWriting(*maker, directory + "/" + entry->d_name)) continue;
-    removeUnlessHeld(::dirfd(listing), entry->d_name);
+  for (const std::string& name : names) {
+    const std::optional<pid_t> maker = makerOf(name, stem);
+    if (!maker || mayStillBeWriting(*maker, directory + "/" + name)) continue;
+    removeUnlessHeld(fs, directoryFd, name.c_str());
   }
-  ::closedir(listing);
+  fs.close(directoryFd);
 }
 
 }  // namespace
@@ -153,23 +161,23 @@ std::string leafOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int createNewFile(const std::string& realPath, std::string& newPath) {
+int createNewFile(FileSystem& fs, const std::string& realPath, std::string& newPath) {
   static unsigned counter = 0;
-  removeStaleNewFiles(realPath);
+  removeStaleNewFiles(fs, realPath);
   const std::string stem =
       directoryOf(realPath) + "/." + leafOf(realPath) + "." + std::to_string(::getpid()) + ".";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     newPath = stem + std::to_string(counter++) + std::string(kSuffix);
     PendingSlot* slot = keepPending(newPath);
-    const int fd = ::open(newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 && holdNewFile(fd)) {
+    const int fd = fs.open(newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 && holdNewFile(fs, fd)) {
       // The file's own descriptor is closed before the rename, its copy only once it is placed.
       if (slot != nullptr) slot->holder = ::fcntl(fd, F_DUPFD_CLOEXEC, fd + 1);
       return fd;
     }
     const int error = fd >= 0 ? EEXIST : errno;
-    if (fd >= 0) ::close(fd);  // removed by another run's sweep: the name is no longer ours
-    dropPending(slot);         // the name is another's, or nothing was made
+    if (fd >= 0) fs.close(fd);  // removed by another run's sweep: the name is no longer ours
+    dropPending(slot);          // the name is another's, or nothing was made
     if (error == EEXIST) continue;
     newPath.clear();
     if (error == EROFS) raiseError(code::kDiskWriteProtect);
@@ -185,9 +193,9 @@ void newFilePlaced(std::string& newPath) {
   newPath.clear();
 }
 
-void removeNewFile(std::string& newPath) {
+void removeNewFile(FileSystem& fs, std::string& newPath) {
   if (newPath.empty()) return;
-  ::unlink(newPath.c_str());
+  fs.unlink(newPath.c_str());
   newFilePlaced(newPath);
 }
 

@@ -8,6 +8,8 @@
 
 namespace ridizudi {
 
+struct FileSystem;
+
 // The directory a path names a file in ("." for a bare name), and the file's own name.
 std::string directoryOf(const std::string& path);
 std::string leafOf(const std::string& path);
@@ -17,11 +19,11 @@ std::string leafOf(const std::string& path);
 // holds, locked until it is placed or removed, and returns its descriptor; raises 67, 70 or 72
 // when it cannot. The name is known to the signal path before the file exists, so no moment has a
 // new file it cannot remove.
-int createNewFile(const std::string& realPath, std::string& newPath);
+int createNewFile(FileSystem& fs, const std::string& realPath, std::string& newPath);
 // The new file has taken the real name: nothing is left to remove.
 void newFilePlaced(std::string& newPath);
 // The new file is given up: removed now.
-void removeNewFile(std::string& newPath);
+void removeNewFile(FileSystem& fs, std::string& newPath);
 
 // Async-signal-safe, for the ending signals: removes every new file of this process that has not
 // taken its real name.

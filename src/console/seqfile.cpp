@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "console/filesystem.h"
 #include "console/linebytes.h"
 #include "console/newfile.h"
 #include "console/rulebytes.h"
@@ -66,9 +67,9 @@ struct EntryName {
 };
 
 // None when the directory the name lies in does not exist.
-std::optional<EntryName> entryNameOf(const std::string& path) {
+std::optional<EntryName> entryNameOf(FileSystem& fs, const std::string& path) {
   struct stat st {};
-  if (stat(directoryOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  if (fs.stat(directoryOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
   return EntryName{idOf(st), leafOf(path)};
 }
 
@@ -78,6 +79,9 @@ std::optional<EntryName> entryNameOf(const std::string& path) {
 // and, after the last one, the NUL padding of the last record, so `pos` and `limit` stand for the
 // record index and the unread count of the record view, and a push-back is a step back in it.
 struct SeqFile {
+  explicit SeqFile(FileSystem& fileSystem) : fs(fileSystem) {}
+
+  FileSystem& fs;
   int number = 0;
   FileMode mode = FileMode::Input;
   int fd = -1;
@@ -97,17 +101,17 @@ struct SeqFile {
   std::array<char, kRecordSize> buffer{};
   std::size_t fill = 0;
 
-  SeqFile() = default;
   SeqFile(const SeqFile&) = delete;
   SeqFile& operator=(const SeqFile&) = delete;
   // Releases without writing: a new file that was never renamed into place is removed.
   ~SeqFile() {
-    if (fd >= 0) ::close(fd);
-    removeNewFile(newPath);
+    if (fd >= 0) fs.close(fd);
+    removeNewFile(fs, newPath);
   }
 };
 
-FileTable::FileTable(std::string directory) : directory(std::move(directory)) {}
+FileTable::FileTable(std::string directory, FileSystem& fileSystem)
+    : directory(std::move(directory)), fs(fileSystem) {}
 FileTable::~FileTable() = default;
 
 // ENXIO, ENODEV, ENOMEDIUM and EAGAIN say the device is absent or not answering now rather than
@@ -161,8 +165,8 @@ void dropFile(FileTable& files, int number) {
 bool loadChunk(SeqFile& f) {
   std::size_t got = 0;
   while (got < kChunkSize) {
-    ssize_t n =
-        pread(f.fd, f.chunk.get() + got, kChunkSize - got, static_cast<off_t>(f.nextOffset + got));
+    ssize_t n = f.fs.pread(f.fd, f.chunk.get() + got, kChunkSize - got,
+                           static_cast<off_t>(f.nextOffset + got));
     if (n < 0) {
       if (errno == EINTR) continue;
       raiseStorageError();  // nothing is passed, so the next take reads the same chunk again
@@ -312,9 +316,9 @@ void readItem(SeqFile& f, bool forNumber, Item& item) {
 
 // Writing
 
-void storeBytes(int fd, const char* bytes, std::size_t count) {
+void storeBytes(FileSystem& fs, int fd, const char* bytes, std::size_t count) {
   while (count > 0) {
-    ssize_t n = ::write(fd, bytes, count);
+    ssize_t n = fs.write(fd, bytes, count);
     if (n < 0) {
       if (errno == EINTR) continue;
       raiseStorageError();
@@ -326,7 +330,7 @@ void storeBytes(int fd, const char* bytes, std::size_t count) {
 }
 
 void storeRecord(SeqFile& f) {
-  storeBytes(f.fd, f.buffer.data(), f.buffer.size());
+  storeBytes(f.fs, f.fd, f.buffer.data(), f.buffer.size());
 }
 
 // The buffer is not cleared after a record is stored.
@@ -338,12 +342,12 @@ void writeByte(SeqFile& f, char byte) {
   f.buffer[f.fill++] = byte;
 }
 
-void syncDirectory(const std::string& directory) {
-  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void syncDirectory(FileSystem& fs, const std::string& directory) {
+  int fd = fs.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return;  // a directory that cannot be opened cannot be synced either
-  int result = ::fsync(fd);
+  int result = fs.fsync(fd);
   int error = errno;
-  ::close(fd);
+  fs.close(fd);
   // Some file systems cannot sync a directory at all; that is no fault of the data.
   if (result != 0 && error != EINVAL && error != ENOTSUP) raiseError(storageErrorCode(error));
 }
@@ -353,12 +357,12 @@ void syncDirectory(const std::string& directory) {
 void finishOutput(SeqFile& f) {
   writeByte(f, static_cast<char>(kEndMark));
   storeRecord(f);
-  if (::fsync(f.fd) != 0) raiseStorageError();
+  if (f.fs.fsync(f.fd) != 0) raiseStorageError();
   int fd = std::exchange(f.fd, -1);
-  if (::close(fd) != 0 && errno != EINTR) raiseStorageError();
-  if (std::rename(f.newPath.c_str(), f.path.c_str()) != 0) raiseStorageError();
+  if (f.fs.close(fd) != 0 && errno != EINTR) raiseStorageError();
+  if (f.fs.rename(f.newPath.c_str(), f.path.c_str()) != 0) raiseStorageError();
   newFilePlaced(f.newPath);
-  syncDirectory(directoryOf(f.path));
+  syncDirectory(f.fs, directoryOf(f.path));
 }
 
 // Opening
@@ -371,16 +375,18 @@ bool isRegularFile(const struct stat& st) {
   return S_ISREG(st.st_mode);
 }
 
-std::unique_ptr<SeqFile> openForReading(std::string path) {
-  auto f = std::make_unique<SeqFile>();
+std::unique_ptr<SeqFile> openForReading(FileTable& files, std::string path) {
+  auto f = std::make_unique<SeqFile>(files.fs);
   f->mode = FileMode::Input;
   f->path = std::move(path);
   struct stat st {};
-  if (stat(f->path.c_str(), &st) != 0 || !isRegularFile(st)) raiseError(code::kFileNotFound);
+  if (files.fs.stat(f->path.c_str(), &st) != 0 || !isRegularFile(st)) {
+    raiseError(code::kFileNotFound);
+  }
   // On a regular file the flag changes nothing: reads of it never wait anyway.
-  f->fd = ::open(f->path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  f->fd = files.fs.open(f->path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (f->fd < 0) raiseError(code::kFileNotFound);
-  if (fstat(f->fd, &st) != 0 || !isRegularFile(st)) raiseError(code::kFileNotFound);
+  if (files.fs.fstat(f->fd, &st) != 0 || !isRegularFile(st)) raiseError(code::kFileNotFound);
   f->file = idOf(st);
   // Only bytes read are ever looked at, so the chunk is not filled first.
   f->chunk = std::make_unique_for_overwrite<char[]>(kChunkSize);
@@ -390,7 +396,7 @@ std::unique_ptr<SeqFile> openForReading(std::string path) {
 // The data goes to a new file that replaces the old one only when it is complete, so a crash or a
 // full disk never leaves a half-written pointer file; the old file stays until then.
 std::unique_ptr<SeqFile> openForWriting(FileTable& files, std::string path) {
-  auto name = entryNameOf(path);
+  auto name = entryNameOf(files.fs, path);
   if (!name) raiseError(code::kTooManyFiles);
   // The same file open under another number is found first, before anything that stops a new file.
   for (const auto& entry : files.open) {
@@ -399,7 +405,7 @@ std::unique_ptr<SeqFile> openForWriting(FileTable& files, std::string path) {
     }
   }
   struct stat st {};
-  if (stat(path.c_str(), &st) == 0) {
+  if (files.fs.stat(path.c_str(), &st) == 0) {
     // What is in the way is left as it is: a name that is not a file cannot be created.
     if (!isRegularFile(st)) raiseError(code::kTooManyFiles);
     for (const auto& entry : files.open) {
@@ -408,11 +414,11 @@ std::unique_ptr<SeqFile> openForWriting(FileTable& files, std::string path) {
       }
     }
   }
-  auto f = std::make_unique<SeqFile>();
+  auto f = std::make_unique<SeqFile>(files.fs);
   f->mode = FileMode::Output;
   f->path = std::move(path);
   f->name = std::move(*name);
-  f->fd = createNewFile(f->path, f->newPath);
+  f->fd = createNewFile(files.fs, f->path, f->newPath);
   return f;
 }
 
@@ -423,7 +429,7 @@ void openFile(FileTable& files, int number, std::string_view name, FileMode mode
   if (findFile(files, number) != nullptr) raiseError(code::kFileAlreadyOpen);
   std::string path = resolve(files, name);
   auto f = mode == FileMode::Output ? openForWriting(files, std::move(path))
-                                    : openForReading(std::move(path));
+                                    : openForReading(files, std::move(path));
   f->number = number;
   files.open.push_back(std::move(f));
 }
@@ -520,7 +526,7 @@ void closeAll(FileTable& files) {
 
 void deleteFile(FileTable& files, std::string_view name) {
   std::string path = resolve(files, name);
-  auto entryName = entryNameOf(path);
+  auto entryName = entryNameOf(files.fs, path);
   bool beingWritten =
       entryName && std::any_of(files.open.begin(), files.open.end(), [&](const auto& entry) {
         return entry->mode == FileMode::Output && entry->name == *entryName;
@@ -528,13 +534,15 @@ void deleteFile(FileTable& files, std::string_view name) {
   // A file open for writing exists under its name from the open on, though its data comes later.
   if (beingWritten) raiseError(code::kFileAlreadyOpen);
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) raiseError(code::kFileNotFound);
+  if (files.fs.stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    raiseError(code::kFileNotFound);
+  }
   for (const auto& entry : files.open) {
     if (entry->mode == FileMode::Input && entry->file == idOf(st)) {
       raiseError(code::kFileAlreadyOpen);
     }
   }
-  if (::unlink(path.c_str()) != 0) {
+  if (files.fs.unlink(path.c_str()) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) raiseError(code::kFileNotFound);
     raiseStorageError();
   }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/filesystem.h"
 #include "console/values.h"
 
 namespace ridizudi {
@@ -17,14 +18,16 @@ enum class FileMode { Input, Output };
 
 struct SeqFile;  // one open file; defined in seqfile.cpp
 
-// The open files, in the order they were opened. Names resolve inside `directory`.
+// The open files, in the order they were opened. Names resolve inside `directory`; every call on
+// the disk goes through `fs`.
 struct FileTable {
-  explicit FileTable(std::string directory);
+  explicit FileTable(std::string directory, FileSystem& fileSystem = realFileSystem());
   ~FileTable();  // releases what is still open without writing anything more
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
 
   std::string directory;
+  FileSystem& fs;
   std::vector<std::unique_ptr<SeqFile>> open;
 };
 

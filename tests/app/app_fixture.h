@@ -105,6 +105,8 @@ struct AppRuns {
   std::unique_ptr<FakeConsole> fake;
   // Called on the fresh console before the run: type keys, script the clock.
   std::function<void(FakeConsole&)> prepare;
+  // What the runs reach the files through.
+  FileSystem* fs = &realFileSystem();
 
   // The screens shown while the finding message stood on row 1.
   std::vector<std::string> findingScreens;
@@ -117,7 +119,7 @@ struct AppRuns {
         findingScreens.push_back(screenText(screen));
     };
     if (prepare) prepare(*fake);
-    return ridizudi::run(fake->console, dir.path);
+    return ridizudi::run(fake->console, dir.path, *fs);
   }
   const TextScreen& screen() const { return fake->console.screen; }
   std::string text() const { return screenText(screen()); }

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,14 +17,7 @@ namespace ridizudi::testing {
 class SeqFileTest : public ::testing::Test {
  protected:
   // Every name in the directory, sorted, so a left-over new file shows.
-  std::vector<std::string> namesInDirectory() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> namesInDirectory() const { return dir.names(); }
 
   TempDir dir;
   FileTable files{dir.path};

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ridizudi::testing {
 
@@ -16,6 +17,8 @@ struct TempDir {
   void write(std::string_view name, std::string_view bytes) const;
   std::string read(std::string_view name) const;  // every byte of the file
   bool exists(std::string_view name) const;
+  // Every name in the directory, sorted, so that a file left behind shows.
+  std::vector<std::string> names() const;
 
   std::string path;
 };

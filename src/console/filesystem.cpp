@@ -1,0 +1,68 @@
+#include "console/filesystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace ridizudi {
+
+namespace {
+
+struct SystemFileSystem final : FileSystem {
+  int open(const char* path, int flags, mode_t mode) override { return ::open(path, flags, mode); }
+  int openAt(int directoryFd, const char* name, int flags) override {
+    return ::openat(directoryFd, name, flags);
+  }
+  ssize_t pread(int fd, void* bytes, std::size_t count, off_t offset) override {
+    return ::pread(fd, bytes, count, offset);
+  }
+  ssize_t write(int fd, const void* bytes, std::size_t count) override {
+    return ::write(fd, bytes, count);
+  }
+  int fsync(int fd) override { return ::fsync(fd); }
+  int close(int fd) override { return ::close(fd); }
+  int rename(const char* from, const char* to) override { return std::rename(from, to); }
+  int unlink(const char* path) override { return ::unlink(path); }
+  int unlinkAt(int directoryFd, const char* name) override {
+    return ::unlinkat(directoryFd, name, 0);
+  }
+  int flock(int fd, int operation) override { return ::flock(fd, operation); }
+  int stat(const char* path, struct stat* st) override { return ::stat(path, st); }
+  int lstat(const char* path, struct stat* st) override { return ::lstat(path, st); }
+  int fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
+  int fstatAt(int directoryFd, const char* name, struct stat* st, int flags) override {
+    return ::fstatat(directoryFd, name, st, flags);
+  }
+  ssize_t readLink(const char* path, char* bytes, std::size_t size) override {
+    return ::readlink(path, bytes, size);
+  }
+  int listDirectory(int directoryFd, std::vector<std::string>& names) override {
+    // The listing reads through a copy, so closing it leaves the caller's descriptor open.
+    const int copy = ::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return -1;
+    DIR* listing = ::fdopendir(copy);
+    if (listing == nullptr) {
+      const int error = errno;
+      ::close(copy);
+      errno = error;
+      return -1;
+    }
+    ::rewinddir(listing);
+    while (const dirent* entry = ::readdir(listing)) names.emplace_back(entry->d_name);
+    ::closedir(listing);
+    return 0;
+  }
+};
+
+}  // namespace
+
+FileSystem& realFileSystem() {
+  static SystemFileSystem system;
+  return system;
+}
+
+}  // namespace ridizudi

@@ -1,0 +1,178 @@
+// A file system that does what the real one does, except for the calls a test plans to fail: each
+// planned fault makes one call (or every call) of a kind, on a path that ends a given way, answer
+// with an errno of the test's choice, or cut short.
+#pragma once
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/filesystem.h"
+
+namespace ridizudi::testing {
+
+enum class FileCall {
+  Open,
+  OpenAt,
+  Pread,
+  Write,
+  Fsync,
+  Close,
+  Rename,
+  Unlink,
+  UnlinkAt,
+  Flock,
+  Stat,
+  Lstat,
+  Fstat,
+  FstatAt,
+  ReadLink,
+  ListDirectory,
+};
+
+// In place of an errno: the call does part of its work. A write stores half of its bytes (one of
+// a single byte), a read
+// finds the end of the file, as it does when the file has shrunk.
+constexpr int kCutShort = 0;
+
+struct Fault {
+  FileCall call;
+  // The end of the path the call works on, "" for any; a directory's path ends with "/". A call
+  // on a descriptor works on the path it was opened by; a rename on the path it moves.
+  std::string_view on;
+  int error;
+  int occurrence = 1;  // which of the calls that match fails, from 1; 0 for every one
+};
+
+class FailingFileSystem final : public FileSystem {
+ public:
+  explicit FailingFileSystem(std::vector<Fault> faults = {}) : faults_(std::move(faults)) {}
+
+  void plan(Fault fault) { faults_.push_back(fault); }
+
+  int open(const char* path, int flags, mode_t mode) override {
+    if (const Fault* fault = due(FileCall::Open, pathOf(path, flags))) return fail(*fault);
+    const int fd = real().open(path, flags, mode);
+    if (fd >= 0) paths_[fd] = pathOf(path, flags);
+    return fd;
+  }
+  int openAt(int directoryFd, const char* name, int flags) override {
+    const std::string path = paths_[directoryFd] + name;
+    if (const Fault* fault = due(FileCall::OpenAt, path)) return fail(*fault);
+    const int fd = real().openAt(directoryFd, name, flags);
+    if (fd >= 0) paths_[fd] = path;
+    return fd;
+  }
+  ssize_t pread(int fd, void* bytes, std::size_t count, off_t offset) override {
+    if (const Fault* fault = due(FileCall::Pread, paths_[fd])) {
+      if (fault->error == kCutShort) return 0;
+      return fail(*fault);
+    }
+    return real().pread(fd, bytes, count, offset);
+  }
+  ssize_t write(int fd, const void* bytes, std::size_t count) override {
+    if (const Fault* fault = due(FileCall::Write, paths_[fd])) {
+      if (fault->error == kCutShort)
+        return real().write(fd, bytes, std::max<std::size_t>(count / 2, 1));
+      return fail(*fault);
+    }
+    return real().write(fd, bytes, count);
+  }
+  int fsync(int fd) override {
+    if (const Fault* fault = due(FileCall::Fsync, paths_[fd])) return fail(*fault);
+    return real().fsync(fd);
+  }
+  // A failed close still releases the descriptor, as the system's does.
+  int close(int fd) override {
+    const std::string path = paths_[fd];
+    paths_.erase(fd);
+    const int result = real().close(fd);
+    if (const Fault* fault = due(FileCall::Close, path)) return fail(*fault);
+    return result;
+  }
+  int rename(const char* from, const char* to) override {
+    if (const Fault* fault = due(FileCall::Rename, from)) return fail(*fault);
+    return real().rename(from, to);
+  }
+  int unlink(const char* path) override {
+    if (const Fault* fault = due(FileCall::Unlink, path)) return fail(*fault);
+    return real().unlink(path);
+  }
+  int unlinkAt(int directoryFd, const char* name) override {
+    if (const Fault* fault = due(FileCall::UnlinkAt, paths_[directoryFd] + name)) {
+      return fail(*fault);
+    }
+    return real().unlinkAt(directoryFd, name);
+  }
+  int flock(int fd, int operation) override {
+    if (const Fault* fault = due(FileCall::Flock, paths_[fd])) return fail(*fault);
+    return real().flock(fd, operation);
+  }
+  int stat(const char* path, struct stat* st) override {
+    if (const Fault* fault = due(FileCall::Stat, path)) return fail(*fault);
+    return real().stat(path, st);
+  }
+  int lstat(const char* path, struct stat* st) override {
+    if (const Fault* fault = due(FileCall::Lstat, path)) return fail(*fault);
+    return real().lstat(path, st);
+  }
+  int fstat(int fd, struct stat* st) override {
+    if (const Fault* fault = due(FileCall::Fstat, paths_[fd])) return fail(*fault);
+    return real().fstat(fd, st);
+  }
+  int fstatAt(int directoryFd, const char* name, struct stat* st, int flags) override {
+    if (const Fault* fault = due(FileCall::FstatAt, paths_[directoryFd] + name)) {
+      return fail(*fault);
+    }
+    return real().fstatAt(directoryFd, name, st, flags);
+  }
+  ssize_t readLink(const char* path, char* bytes, std::size_t size) override {
+    if (const Fault* fault = due(FileCall::ReadLink, path)) return fail(*fault);
+    return real().readLink(path, bytes, size);
+  }
+  int listDirectory(int directoryFd, std::vector<std::string>& names) override {
+    if (const Fault* fault = due(FileCall::ListDirectory, paths_[directoryFd])) {
+      return fail(*fault);
+    }
+    return real().listDirectory(directoryFd, names);
+  }
+
+ private:
+  static FileSystem& real() { return realFileSystem(); }
+
+  static std::string pathOf(const char* path, int flags) {
+    std::string text(path);
+    if ((flags & O_DIRECTORY) != 0 && !text.ends_with('/')) text += '/';
+    return text;
+  }
+
+  // The fault this call is to answer with, if any; counts the call for every fault it matches.
+  const Fault* due(FileCall call, const std::string& path) {
+    const Fault* answer = nullptr;
+    for (std::size_t i = 0; i < faults_.size(); ++i) {
+      const Fault& fault = faults_[i];
+      if (fault.call != call || !path.ends_with(fault.on)) continue;
+      const int seen = ++seen_[i];
+      if (answer == nullptr && (fault.occurrence == 0 || fault.occurrence == seen)) {
+        answer = &fault;
+      }
+    }
+    return answer;
+  }
+
+  static int fail(const Fault& fault) {
+    errno = fault.error;
+    return -1;
+  }
+
+  std::vector<Fault> faults_;
+  std::map<std::size_t, int> seen_;
+  std::map<int, std::string> paths_;  // what each descriptor opened through here was opened by
+};
+
+}  // namespace ridizudi::testing
