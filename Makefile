@@ -5,7 +5,7 @@ DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-BUILD_PACKAGES := cmake make g++ pkg-config
+BUILD_PACKAGES := cmake make g++ pkg-config libutf8proc-dev
 TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libgmock-dev libvterm-dev clang-format mandoc man-db less
 BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev python3
 LINT_PACKAGES := clang-tidy clang-format

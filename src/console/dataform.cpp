@@ -1,0 +1,416 @@
+#include "console/dataform.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "console/cp437.h"
+
+namespace ridizudi {
+
+namespace {
+
+constexpr unsigned char kEndMark = 0x1A;
+constexpr char kCR = '\r';
+constexpr char kLF = '\n';
+constexpr char32_t kByteOrderMark = 0xFEFF;
+constexpr std::string_view kByteOrderMarkBytes = "\xEF\xBB\xBF";
+constexpr char kUnknown = '?';
+
+// Codes that the line reader or the screen acts on (NUL, bell, tab, line feed, form feed, CR,
+// the end mark, the cursor moves): no character of a UTF-8 file becomes one of them, so that a
+// bullet never rings the bell and an arrow never ends the file.
+constexpr std::array<int, 9> kActedOnCodes = {0, 7, 9, 10, 12, 13, 26, 28, 29};
+
+struct GlyphCode {
+  char32_t glyph;
+  char code;
+};
+
+// Every code but the acted-on ones, by its glyph, for a search by glyph.
+const std::vector<GlyphCode>& codesByGlyph() {
+  static const std::vector<GlyphCode> table = [] {
+    std::vector<GlyphCode> codes;
+    for (int code = 1; code < 256; ++code) {
+      if (std::find(kActedOnCodes.begin(), kActedOnCodes.end(), code) != kActedOnCodes.end()) {
+        continue;
+      }
+      codes.push_back({kCp437Glyphs[static_cast<std::size_t>(code)], static_cast<char>(code)});
+    }
+    std::sort(codes.begin(), codes.end(),
+              [](const GlyphCode& a, const GlyphCode& b) { return a.glyph < b.glyph; });
+    return codes;
+  }();
+  return table;
+}
+
+std::optional<char> codeOf(char32_t glyph) {
+  const auto& codes = codesByGlyph();
+  auto it = std::lower_bound(codes.begin(), codes.end(), glyph,
+                             [](const GlyphCode& entry, char32_t g) { return entry.glyph < g; });
+  if (it == codes.end() || it->glyph != glyph) return std::nullopt;
+  return it->code;
+}
+
+struct PlainForm {
+  char32_t character;
+  std::string_view form;
+};
+
+// Plain forms of the characters a writer's editor or keyboard puts in for ASCII ones, none longer
+// than the character's own UTF-8 bytes, so that a line never grows by its transformation. Sorted.
+constexpr PlainForm kPlainForms[] = {
+    {0x00D7, "x"},    // multiplication sign
+    {0x2002, " "},    // en space
+    {0x2003, " "},    // em space
+    {0x2009, " "},    // thin space
+    {0x200A, " "},    // hair space
+    {0x2010, "-"},    // hyphen
+    {0x2011, "-"},    // non-breaking hyphen
+    {0x2012, "-"},    // figure dash
+    {0x2013, "-"},    // en dash
+    {0x2014, "-"},    // em dash
+    {0x2015, "-"},    // horizontal bar
+    {0x2018, "'"},    // left single quotation mark
+    {0x2019, "'"},    // right single quotation mark
+    {0x201A, "'"},    // single low-9 quotation mark
+    {0x201B, "'"},    // single high-reversed-9 quotation mark
+    {0x201C, "\""},   // left double quotation mark
+    {0x201D, "\""},   // right double quotation mark
+    {0x201E, "\""},   // double low-9 quotation mark
+    {0x201F, "\""},   // double high-reversed-9 quotation mark
+    {0x2022, "*"},    // bullet (its glyph's code rings the bell)
+    {0x2026, "..."},  // horizontal ellipsis
+    {0x202F, " "},    // narrow no-break space
+    {0x2032, "'"},    // prime
+    {0x2033, "\""},   // double prime
+    {0x2039, "<"},    // single left-pointing angle quotation mark
+    {0x203A, ">"},    // single right-pointing angle quotation mark
+    {0x20AC, "EUR"},  // euro sign
+    {0x2122, "TM"},   // trade mark sign
+    {0x2192, "->"},   // rightwards arrow (its glyph's code ends the file)
+    {0x2194, "<->"},  // left right arrow (its glyph's code moves the cursor)
+    {0x2212, "-"},    // minus sign
+    {0x25CB, "o"},    // white circle (its glyph's code is the tab)
+};
+
+std::optional<std::string_view> plainFormOf(char32_t character) {
+  auto it =
+      std::lower_bound(std::begin(kPlainForms), std::end(kPlainForms), character,
+                       [](const PlainForm& entry, char32_t c) { return entry.character < c; });
+  if (it == std::end(kPlainForms) || it->character != character) return std::nullopt;
+  return it->form;
+}
+
+// The one code point of a text of exactly one; none for any other text.
+std::optional<char32_t> onlyCodePoint(std::string_view utf8) {
+  utf8proc_int32_t cp = 0;
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
+  const utf8proc_ssize_t length =
+      utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(utf8.size()), &cp);
+  if (length <= 0 || static_cast<std::size_t>(length) != utf8.size()) return std::nullopt;
+  return static_cast<char32_t>(cp);
+}
+
+// The character's canonical composition (NFC), by the Unicode library.
+std::string composed(std::string_view utf8) {
+  utf8proc_uint8_t* result = nullptr;
+  const utf8proc_ssize_t length =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+                   static_cast<utf8proc_ssize_t>(utf8.size()), &result,
+                   static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  std::string text;
+  if (length >= 0)
+    text.assign(reinterpret_cast<const char*>(result), static_cast<std::size_t>(length));
+  std::free(result);
+  return text;
+}
+
+// The first code point of the canonical decomposition (NFD) of `cp`: the letter without its marks.
+char32_t baseOf(char32_t cp) {
+  std::array<utf8proc_int32_t, 32> parts{};
+  const utf8proc_ssize_t count = utf8proc_decompose_char(
+      static_cast<utf8proc_int32_t>(cp), parts.data(), static_cast<utf8proc_ssize_t>(parts.size()),
+      UTF8PROC_DECOMPOSE, nullptr);
+  return count > 0 ? static_cast<char32_t>(parts[0]) : cp;
+}
+
+struct ClusterCodes {
+  std::string codes;
+  GlyphFate fate;
+};
+
+// One character, of code points `points` and bytes `utf8`: its code, else its plain form, else
+// the code of the letter it decomposes to, else '?'.
+ClusterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf8) {
+  std::optional<char32_t> single;
+  if (points.size() == 1) {
+    if (auto code = codeOf(points[0])) return {std::string(1, *code), GlyphFate::Exact};
+  }
+  single = onlyCodePoint(composed(utf8));
+  if (single) {
+    if (auto code = codeOf(*single)) return {std::string(1, *code), GlyphFate::Exact};
+    if (auto plain = plainFormOf(*single)) return {std::string(*plain), GlyphFate::Plain};
+  }
+  const char32_t base = baseOf(points[0]);
+  if (auto code = codeOf(base)) return {std::string(1, *code), GlyphFate::Unmarked};
+  if (auto plain = plainFormOf(base)) return {std::string(*plain), GlyphFate::Plain};
+  return {std::string(1, kUnknown), GlyphFate::Unknown};
+}
+
+bool isAscii(char32_t cp) {
+  return cp < 0x80;
+}
+
+// An ASCII control: a character on its own, with a break after it (CR waits for its LF).
+bool endsItsCluster(char32_t cp) {
+  return (cp < 0x20 && cp != U'\r') || cp == 0x7F;
+}
+
+// How long the UTF-8 sequence that `lead` starts is, 0 for a byte that starts none; and the range
+// its second byte must lie in, which rules out overlong forms, surrogates and code points past
+// U+10FFFF.
+struct SequenceStart {
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+};
+SequenceStart sequenceStart(unsigned char lead) {
+  if (lead < 0x80) return {1};
+  if (lead >= 0xC2 && lead <= 0xDF) return {2};
+  if (lead == 0xE0) return {3, 0xA0, 0xBF};
+  if (lead == 0xED) return {3, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return {3};
+  if (lead == 0xF0) return {4, 0x90, 0xBF};
+  if (lead == 0xF4) return {4, 0x80, 0x8F};
+  if (lead >= 0xF1 && lead <= 0xF3) return {4};
+  return {0};
+}
+
+bool continues(const std::string& sequence, unsigned char next) {
+  if (sequence.size() == 1) {
+    const SequenceStart start = sequenceStart(static_cast<unsigned char>(sequence[0]));
+    return next >= start.low && next <= start.high;
+  }
+  return next >= 0x80 && next <= 0xBF;
+}
+
+char32_t codePointOf(const std::string& sequence) {
+  const auto lead = static_cast<unsigned char>(sequence[0]);
+  char32_t cp = sequence.size() == 2   ? lead & 0x1Fu
+                : sequence.size() == 3 ? lead & 0x0Fu
+                                       : lead & 0x07u;
+  for (std::size_t i = 1; i < sequence.size(); ++i) {
+    cp = (cp << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3Fu);
+  }
+  return cp;
+}
+
+// Whether the window's bytes from 0x80 up all belong to well-formed sequences (one cut off by
+// the window's end counts), and whether it holds any.
+struct HighBytes {
+  bool any = false;
+  bool wellFormed = true;
+};
+HighBytes highBytesOf(std::string_view window) {
+  HighBytes high;
+  for (std::size_t i = 0; i < window.size();) {
+    const auto lead = static_cast<unsigned char>(window[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    high.any = true;
+    const SequenceStart start = sequenceStart(lead);
+    if (start.length == 0) return {true, false};
+    std::string sequence(1, window[i]);
+    std::size_t j = i + 1;
+    for (; j < window.size() && sequence.size() < start.length; ++j) {
+      if (!continues(sequence, static_cast<unsigned char>(window[j]))) return {true, false};
+      sequence.push_back(window[j]);
+    }
+    i = j;
+  }
+  return high;
+}
+
+}  // namespace
+
+DataForm decideDataForm(std::string_view head) {
+  std::string_view window = head.substr(0, std::min(head.size(), kFormWindow));
+  window = window.substr(0, std::min(window.size(), window.find(static_cast<char>(kEndMark))));
+  DataForm form;
+  form.lfEnds =
+      window.find(kLF) != std::string_view::npos && window.find(kCR) == std::string_view::npos;
+  const HighBytes high = highBytesOf(window);
+  if (high.any && high.wellFormed) {
+    bool readable = window.starts_with(kByteOrderMarkBytes);
+    if (!readable) {
+      decodeUtf8Text(window, [&readable](const DecodedCluster& cluster) {
+        if (cluster.fate == GlyphFate::Exact || cluster.fate == GlyphFate::Plain) readable = true;
+      });
+    }
+    form.utf8 = readable;
+  }
+  return form;
+}
+
+// Where the decoder puts its bytes, and beside each byte the file's bytes behind it.
+struct FormDecoder::Sink {
+  std::string& out;
+  std::vector<std::uint64_t>* rawEnds;
+};
+
+FormDecoder::FormDecoder(DataForm form, std::function<void(const DecodedCluster&)> tell)
+    : form_(form), tell_(std::move(tell)) {}
+
+void FormDecoder::putOne(char byte, std::uint64_t behind, Sink& sink) {
+  // A line ended by LF alone ends as a PC line does.
+  if (form_.lfEnds && byte == kLF && !lastWasCR_) {
+    sink.out.push_back(kCR);
+    if (sink.rawEnds != nullptr) sink.rawEnds->push_back(behind - 1);
+  }
+  sink.out.push_back(byte);
+  if (sink.rawEnds != nullptr) sink.rawEnds->push_back(behind);
+  lastWasCR_ = byte == kCR;
+  lastWasLF_ = byte == kLF;
+}
+
+void FormDecoder::closeCluster(Sink& sink) {
+  if (clusterPoints_.empty()) return;
+  const bool ascii = std::all_of(clusterPoints_.begin(), clusterPoints_.end(), isAscii);
+  if (ascii) {
+    for (char byte : cluster_) putOne(byte, clusterEnd_, sink);
+  } else if (clusterPoints_.size() != 1 || clusterPoints_[0] != kByteOrderMark) {
+    const ClusterCodes codes = codesOf(clusterPoints_, cluster_);
+    for (char byte : codes.codes) putOne(byte, clusterEnd_, sink);
+    if (tell_) tell_({cluster_, codes.codes, codes.fate, true});
+  }
+  cluster_.clear();
+  clusterPoints_.clear();
+}
+
+void FormDecoder::takeCodePoint(char32_t cp, std::uint64_t behind, Sink& sink) {
+  if (!clusterPoints_.empty()) {
+    const char32_t last = clusterPoints_.back();
+    bool breaks = false;
+    if (isAscii(last) && isAscii(cp)) {
+      // Between two ASCII characters there is a break but in CR LF; the library's state then
+      // starts again from the second.
+      breaks = !(last == U'\r' && cp == U'\n');
+      breakState_ = 0;
+    } else {
+      breaks = utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(last),
+                                                static_cast<utf8proc_int32_t>(cp), &breakState_);
+    }
+    if (breaks) closeCluster(sink);
+  } else {
+    breakState_ = 0;
+  }
+  clusterPoints_.push_back(cp);
+  appendUtf8(cluster_, cp);
+  clusterEnd_ = behind;
+  if (endsItsCluster(cp)) closeCluster(sink);
+}
+
+// A byte outside any well-formed sequence stays as it is, a character on its own.
+void FormDecoder::keepByte(char byte, std::uint64_t behind, Sink& sink) {
+  closeCluster(sink);
+  putOne(byte, behind, sink);
+  if (tell_) {
+    const std::string_view kept(&sink.out.back(), 1);
+    tell_({kept, kept, GlyphFate::Exact, false});
+  }
+  breakState_ = 0;
+}
+
+// The bytes of a sequence begun and not completed: its lead byte is kept as it is, and what
+// followed the lead is taken again on its own. `behind` is the file's bytes behind the last.
+void FormDecoder::dropSequence(std::uint64_t behind, Sink& sink) {
+  const std::string held = std::exchange(sequence_, std::string());
+  std::uint64_t end = behind - held.size() + 1;
+  keepByte(held[0], end, sink);
+  for (std::size_t i = 1; i < held.size(); ++i)
+    take(static_cast<unsigned char>(held[i]), ++end, sink);
+}
+
+void FormDecoder::take(unsigned char byte, std::uint64_t behind, Sink& sink) {
+  if (!form_.utf8) {
+    putOne(static_cast<char>(byte), behind, sink);
+    return;
+  }
+  if (!sequence_.empty() && !continues(sequence_, byte)) dropSequence(behind - 1, sink);
+  if (sequence_.empty()) {
+    const SequenceStart start = sequenceStart(byte);
+    if (start.length == 1) {
+      takeCodePoint(byte, behind, sink);
+    } else if (start.length == 0) {
+      keepByte(static_cast<char>(byte), behind, sink);
+    } else {
+      sequence_.assign(1, static_cast<char>(byte));
+      sequenceLength_ = start.length;
+    }
+    return;
+  }
+  sequence_.push_back(static_cast<char>(byte));
+  if (sequence_.size() == sequenceLength_) {
+    const char32_t cp = codePointOf(sequence_);
+    sequence_.clear();
+    takeCodePoint(cp, behind, sink);
+  }
+}
+
+void FormDecoder::feed(std::string_view raw, std::string& out,
+                       std::vector<std::uint64_t>* rawEnds) {
+  Sink sink{out, rawEnds};
+  for (char c : raw) take(static_cast<unsigned char>(c), ++rawTaken_, sink);
+}
+
+void FormDecoder::flush(Sink& sink) {
+  // A sequence cut off by the end of the file is no character.
+  if (!sequence_.empty()) dropSequence(rawTaken_, sink);
+  closeCluster(sink);
+}
+
+void FormDecoder::finish(std::string& out, std::vector<std::uint64_t>* rawEnds) {
+  Sink sink{out, rawEnds};
+  flush(sink);
+  putOne(static_cast<char>(kEndMark), rawTaken_, sink);
+}
+
+bool FormDecoder::atLineStart() const {
+  return sequence_.empty() && clusterPoints_.empty() && lastWasLF_;
+}
+
+void FormDecoder::passOver(std::uint64_t count) {
+  rawTaken_ += count;
+  lastWasCR_ = false;
+  lastWasLF_ = true;
+  breakState_ = 0;
+}
+
+std::string decodeUtf8Text(std::string_view text,
+                           const std::function<void(const DecodedCluster&)>& each) {
+  // As in a UTF-8 file with CR LF ends, which changes no line end; with no end mark.
+  FormDecoder decoder(DataForm{false, true}, each);
+  std::string out;
+  FormDecoder::Sink sink{out, nullptr};
+  for (char c : text) decoder.take(static_cast<unsigned char>(c), ++decoder.rawTaken_, sink);
+  decoder.flush(sink);
+  return out;
+}
+
+std::string transformData(std::string_view bytes, DataForm form) {
+  if (form.isPc()) return std::string(bytes);
+  FormDecoder decoder(form);
+  std::string out;
+  decoder.feed(bytes, out);
+  decoder.finish(out);
+  return out;
+}
+
+}  // namespace ridizudi

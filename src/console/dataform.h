@@ -1,0 +1,111 @@
+// The forms a data file is read in: as its writer saved it on Linux (LF line ends, UTF-8 text, or
+// both), or as a PC file. Each form is a transformation of the file's bytes into PC text, which
+// the line reader then reads by its own rules.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ridizudi {
+
+// The form is decided from the file's window: its bytes before the first 0x1A, at most this many.
+constexpr std::size_t kFormWindow = 65'536;
+
+struct DataForm {
+  bool lfEnds = false;  // lines end in LF alone: a CR is put before each LF not after a CR
+  bool utf8 = false;    // UTF-8 text: each character becomes its code page 437 code
+  // Neither: a PC file, read byte for byte.
+  bool isPc() const { return !lfEnds && !utf8; }
+  friend bool operator==(const DataForm&, const DataForm&) = default;
+};
+
+// The form of a file whose first bytes are `head` (the whole file, or at least its first
+// kFormWindow bytes): LF ends when the window holds an LF and no CR; UTF-8 text when the window
+// holds a byte of 0x80 or more, every such byte belongs to a well-formed UTF-8 sequence (one cut
+// off by the window's end counts), and the file starts with a byte-order mark or some character
+// in the window has a code or a plain form, so that PC files of box and block signs stay PC files.
+DataForm decideDataForm(std::string_view head);
+
+// What became of one user-perceived character (a grapheme cluster) of UTF-8 text.
+enum class GlyphFate {
+  Exact,     // the code whose glyph it is
+  Plain,     // its plain form, such as ' for a curly quote or ... for an ellipsis
+  Unmarked,  // the letter it decomposes to, without the marks the code page lacks
+  Unknown,   // one '?': the code page has nothing like it
+};
+
+// A character of the text as the decoder met it: its bytes and the bytes it became.
+struct DecodedCluster {
+  std::string_view text;   // its UTF-8 bytes, or the one byte that is not UTF-8
+  std::string_view codes;  // what it became: its code, its plain form, or '?'
+  GlyphFate fate = GlyphFate::Exact;
+  bool wellFormed = true;  // false for a byte outside any well-formed sequence, kept as it is
+};
+
+// Turns UTF-8 text (a line, or any run of bytes taken as a whole) into code page 437, as a data
+// file in the UTF-8 form is read, and tells `each` of every character that holds a byte of 0x80
+// or more, in order; ASCII characters stay as they are and are not told. A byte-order mark and
+// every U+FEFF are dropped without being told.
+std::string decodeUtf8Text(std::string_view text,
+                           const std::function<void(const DecodedCluster&)>& each = {});
+
+// The bytes that the line reader reads for a file of `bytes` in `form`: for a PC file the bytes
+// themselves; in a new form their transformation (UTF-8 first, then the line ends), ended with
+// the byte 0x1A, so that the file ends where its bytes end.
+std::string transformData(std::string_view bytes, DataForm form);
+
+// The same transformation taken a piece of the file at a time, with what a later byte may still
+// change held back: a UTF-8 sequence or a character cut by the piece's end, a CR that an LF may
+// follow.
+class FormDecoder {
+ public:
+  // `tell`, when given, hears of each character as decodeUtf8Text tells of it.
+  explicit FormDecoder(DataForm form, std::function<void(const DecodedCluster&)> tell = {});
+
+  // Appends the transformed bytes of the next `raw` bytes of the file to `out`; with `rawEnds`,
+  // appends beside each byte how many of the file's bytes lie behind it.
+  void feed(std::string_view raw, std::string& out, std::vector<std::uint64_t>* rawEnds = nullptr);
+  // At the end of the file: what was held back, then the 0x1A. Nothing is fed after it.
+  void finish(std::string& out, std::vector<std::uint64_t>* rawEnds = nullptr);
+  // Nothing held back, and the last byte given an LF: a line that follows in the file may be
+  // counted in its own bytes.
+  bool atLineStart() const;
+  // Moves on over `count` bytes of the file that the caller passed over itself, from a line
+  // start to just after an LF, with no CR, NUL or 0x1A among them.
+  void passOver(std::uint64_t count);
+  // The file's bytes fed so far, those held back included.
+  std::uint64_t rawTaken() const { return rawTaken_; }
+
+ private:
+  friend std::string decodeUtf8Text(std::string_view,
+                                    const std::function<void(const DecodedCluster&)>&);
+  struct Sink;
+  void take(unsigned char byte, std::uint64_t behind, Sink& sink);
+  void takeCodePoint(char32_t cp, std::uint64_t behind, Sink& sink);
+  void keepByte(char byte, std::uint64_t behind, Sink& sink);
+  void dropSequence(std::uint64_t behind, Sink& sink);
+  void closeCluster(Sink& sink);
+  void flush(Sink& sink);
+  void putOne(char byte, std::uint64_t behind, Sink& sink);
+
+  DataForm form_;
+  std::function<void(const DecodedCluster&)> tell_;
+  std::uint64_t rawTaken_ = 0;
+  // A UTF-8 sequence begun and not yet complete.
+  std::string sequence_;
+  std::size_t sequenceLength_ = 0;
+  // The character being gathered: its bytes, its code points, where its last byte ends in the
+  // file, and the segmentation's state.
+  std::string cluster_;
+  std::vector<char32_t> clusterPoints_;
+  std::uint64_t clusterEnd_ = 0;
+  std::int32_t breakState_ = 0;
+  bool lastWasCR_ = false;
+  bool lastWasLF_ = true;  // the file starts as a line does
+};
+
+}  // namespace ridizudi

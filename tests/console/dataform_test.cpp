@@ -1,0 +1,338 @@
+#include "console/dataform.h"
+
+#include <gtest/gtest.h>
+#include <utf8proc.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+
+namespace ridizudi {
+namespace {
+
+std::string utf8Of(char32_t cp) {
+  std::string text;
+  appendUtf8(text, cp);
+  return text;
+}
+
+std::string formName(DataForm form) {
+  if (form.isPc()) return "PC";
+  return std::string(form.lfEnds ? "LF" : "") + (form.lfEnds && form.utf8 ? "+" : "") +
+         (form.utf8 ? "UTF-8" : "");
+}
+
+constexpr DataForm kPc{false, false};
+constexpr DataForm kLf{true, false};
+constexpr DataForm kUtf8{false, true};
+constexpr DataForm kLfUtf8{true, true};
+
+struct FormCase {
+  const char* what;
+  std::string head;
+  DataForm form;
+};
+
+TEST(DataFormTest, TheWindowDecidesTheForm) {
+  const std::string fill(kFormWindow - 2, 'x');
+  const FormCase cases[] = {
+      {"PC lines", "A\r\nB\r\n", kPc},
+      {"PC letters with CR LF", "Caf\x82\r\n", kPc},
+      {"LF lines of ASCII", "A\nB\n", kLf},
+      {"LF lines of PC letters", "Caf\x82\n", kLf},
+      {"no line end at all", "just text", kPc},
+      {"a CR among LFs", "A\nB\r\nC\n", kPc},
+      {"UTF-8 with CR LF", "Caf\xC3\xA9\r\n", kUtf8},
+      {"UTF-8 with LF", "Caf\xC3\xA9\n", kLfUtf8},
+      {"a decomposed accent on an ASCII letter", "Cafe\xCC\x81\n", kLfUtf8},
+      {"curly quotes, a plain form", "\xE2\x80\x9CHi\xE2\x80\x9D\n", kLfUtf8},
+      {"a byte-order mark alone", "\xEF\xBB\xBF^\r\n", kUtf8},
+      {"block signs that pair into UTF-8", "\xDB\xB2\xDB\xB2\r\n", kPc},
+      {"box signs that pair into UTF-8", "\xCD\xBB\xC4\xBF\r\n", kPc},
+      {"PC signs that pair into a letter with a code", "\xC3\xB3\r\n", kUtf8},
+      {"a letter only without its marks", "\xC5\x91\n", kLf},
+      {"an emoji only", "\xF0\x9F\x98\x80\n", kLf},
+      {"an overlong form", "\xC3\xA9\xC0\xAF\n", kLf},
+      {"a surrogate", "\xC3\xA9\xED\xA0\x80\n", kLf},
+      {"past U+10FFFF", "\xC3\xA9\xF4\x90\x80\x80\n", kLf},
+      {"a lone continuation byte", "\xC3\xA9\x82\n", kLf},
+      {"a sequence cut by the end mark", "\xC3\xA9\n\xE2\x80\x1A\xFF", kLfUtf8},
+      {"what follows the end mark", "A\n\x1A\r\n\xFF", kLf},
+      {"an end mark first", std::string("\x1A\xC3\xA9\n"), kPc},
+      {"a sequence cut by the window's end", "\xC3\xA9\n" + fill.substr(3) + "\xE2\x80\x9C",
+       kLfUtf8},
+      {"a bad byte after the window", "\xC3\xA9\n" + fill + "\xFF\xFF\r", kLfUtf8},
+      {"a CR after the window", "A\n" + fill + "\r\n", kLf},
+  };
+  for (const FormCase& c : cases) {
+    EXPECT_EQ(formName(decideDataForm(c.head)), formName(c.form)) << c.what;
+  }
+}
+
+struct ClusterCase {
+  std::string text;
+  std::string codes;
+  GlyphFate fate;
+};
+
+std::string fateName(GlyphFate fate) {
+  switch (fate) {
+    case GlyphFate::Exact:
+      return "exact";
+    case GlyphFate::Plain:
+      return "plain";
+    case GlyphFate::Unmarked:
+      return "unmarked";
+    case GlyphFate::Unknown:
+      return "unknown";
+  }
+  return "?";
+}
+
+// The code whose glyph `cp` is, as the glyph table says.
+std::string codeWithGlyph(char32_t cp) {
+  for (int code = 1; code < 256; ++code) {
+    if (kCp437Glyphs[static_cast<std::size_t>(code)] == cp)
+      return std::string(1, static_cast<char>(code));
+  }
+  return "none";
+}
+
+TEST(DataFormTest, EachCharacterBecomesItsCodeItsPlainFormItsLetterOrAQuestionMark) {
+  const ClusterCase cases[] = {
+      {"\xC3\xA9", codeWithGlyph(U'\u00E9'), GlyphFate::Exact},      // é precomposed
+      {"e\xCC\x81", codeWithGlyph(U'\u00E9'), GlyphFate::Exact},     // e and a combining acute
+      {"\xE2\x84\xAB", codeWithGlyph(U'\u00C5'), GlyphFate::Exact},  // the angstrom sign
+      {"\xE2\x84\xA6", codeWithGlyph(U'\u03A9'), GlyphFate::Exact},  // the ohm sign
+      {"\xC2\xA0", codeWithGlyph(U'\u00A0'), GlyphFate::Exact},      // no-break space
+      {"\xE2\x8C\x82", "\x7F", GlyphFate::Exact},                    // ⌂ is 127
+      {"\xE2\x86\x90", codeWithGlyph(U'\u2190'), GlyphFate::Exact},  // ← is not acted on
+      {"\xE2\x98\xBA", codeWithGlyph(U'\u263A'), GlyphFate::Exact},  // ☺
+      {"\xE2\x98\xBA\xEF\xB8\x8F", codeWithGlyph(U'\u263A'), GlyphFate::Unmarked},  // ☺ emoji style
+      {"\xE2\x80\x98", "'", GlyphFate::Plain},
+      {"\xE2\x80\x99", "'", GlyphFate::Plain},
+      {"\xE2\x80\x9A", "'", GlyphFate::Plain},
+      {"\xE2\x80\xB2", "'", GlyphFate::Plain},
+      {"\xE2\x80\x9C", "\"", GlyphFate::Plain},
+      {"\xE2\x80\x9D", "\"", GlyphFate::Plain},
+      {"\xE2\x80\x9E", "\"", GlyphFate::Plain},
+      {"\xE2\x80\xB3", "\"", GlyphFate::Plain},
+      {"\xE2\x80\x93", "-", GlyphFate::Plain},
+      {"\xE2\x80\x94", "-", GlyphFate::Plain},
+      {"\xE2\x80\x95", "-", GlyphFate::Plain},
+      {"\xE2\x80\xA6", "...", GlyphFate::Plain},
+      {"\xE2\x80\xA2", "*", GlyphFate::Plain},   // the bullet never rings the bell
+      {"\xE2\x86\x92", "->", GlyphFate::Plain},  // the arrow never ends the file
+      {"\xE2\x86\x94", "<->", GlyphFate::Plain},
+      {"\xE2\x97\x8B", "o", GlyphFate::Plain},
+      {"\xC5\x91", "o", GlyphFate::Unmarked},                   // ő
+      {"o\xCC\x8B", "o", GlyphFate::Unmarked},                  // o and a combining double acute
+      {"q\xCC\x83", "q", GlyphFate::Unmarked},                  // q with a tilde
+      {"1\xEF\xB8\x8F\xE2\x83\xA3", "1", GlyphFate::Unmarked},  // keycap 1
+      {"\xE2\x97\x99", "?", GlyphFate::Unknown},                // ◙, the glyph of the line feed
+      {"\xE2\x99\xAA", "?", GlyphFate::Unknown},                // ♪, the glyph of CR
+      {"\xE2\x88\x9F", "?", GlyphFate::Unknown},                // ∟, the glyph of a cursor move
+      {"\xE2\x99\x80", "?", GlyphFate::Unknown},                // ♀, the glyph of the form feed
+      {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "?", GlyphFate::Unknown},  // thumbs up, skin tone
+      {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", "?",
+       GlyphFate::Unknown},                                           // a family, joined
+      {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "?", GlyphFate::Unknown},  // a flag
+      {"\xE4\xB8\xAD", "?", GlyphFate::Unknown},
+  };
+  for (const ClusterCase& c : cases) {
+    std::vector<DecodedCluster> told;
+    std::vector<std::string> texts;
+    const std::string out = decodeUtf8Text(c.text, [&](const DecodedCluster& cluster) {
+      told.push_back(cluster);
+      texts.emplace_back(cluster.text);
+    });
+    EXPECT_EQ(out, c.codes) << c.text;
+    ASSERT_EQ(told.size(), 1u) << c.text;
+    EXPECT_EQ(texts[0], c.text);
+    EXPECT_EQ(fateName(told[0].fate), fateName(c.fate)) << c.text;
+    EXPECT_TRUE(told[0].wellFormed);
+  }
+}
+
+struct TransformCase {
+  const char* what;
+  std::string bytes;
+  DataForm form;
+  std::string read;
+};
+
+TEST(DataFormTest, EachFormIsATransformationOfTheBytes) {
+  const std::string e = codeWithGlyph(U'\u00E9');
+  const TransformCase cases[] = {
+      {"a PC file stays as it is", "A\r\n\x82\n\x1A", kPc, "A\r\n\x82\n\x1A"},
+      {"a CR before each lone LF", "A\nB\r\n\nC\rD\n", kLf, "A\r\nB\r\n\r\nC\rD\r\n\x1A"},
+      {"an LF after CR gets none", "\r\n\r\n", kLf, "\r\n\r\n\x1A"},
+      {"an LF form of PC letters", "\x82\n", kLf, "\x82\r\n\x1A"},
+      {"UTF-8 letters, CR LF kept", "Caf\xC3\xA9\r\n", kUtf8, "Caf" + e + "\r\n\x1A"},
+      {"UTF-8 first, then LF", "Caf\xC3\xA9\n\xE2\x80\x9Cx\n", kLfUtf8,
+       "Caf" + e + "\r\n\"x\r\n\x1A"},
+      {"a byte-order mark dropped", "\xEF\xBB\xBFHi\n", kLfUtf8, "Hi\r\n\x1A"},
+      {"U+FEFF dropped anywhere", "H\xEF\xBB\xBFi\xEF\xBB\xBF\n", kLfUtf8, "Hi\r\n\x1A"},
+      {"bytes outside UTF-8 kept", "\x82\xFF\xC3(\xE2\x82x\n", kLfUtf8,
+       "\x82\xFF\xC3(\xE2\x82x\r\n\x1A"},
+      {"a sequence cut by the file's end kept", "\xC3\xA9\xE2\x80", kUtf8, e + "\xE2\x80\x1A"},
+      {"tabs, NUL and the end mark stay", std::string("\t\0\x1A\n", 4), kLfUtf8,
+       std::string("\t\0\x1A\r\n\x1A", 6)},
+      {"a mark after a line end makes no letter of it", "\n\xCC\x81", kLfUtf8, "\r\n?\x1A"},
+      {"an empty file", "", kLfUtf8, "\x1A"},
+  };
+  for (const TransformCase& c : cases) {
+    EXPECT_EQ(transformData(c.bytes, c.form), c.read) << c.what;
+  }
+}
+
+// Every character of the Basic Multilingual Plane and beyond, alone: it becomes no code that
+// the reader or the screen acts on, and no more bytes than its own.
+TEST(DataFormTest, NoCharacterBecomesAnActedOnCodeOrGrows) {
+  const std::string actedOn("\x00\x07\x09\x0A\x0C\x0D\x1A\x1C\x1D", 9);
+  for (char32_t cp = 0x80; cp < 0x20000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::string text = utf8Of(cp);
+    const std::string out = decodeUtf8Text(text);
+    if (cp == 0xFEFF) {
+      EXPECT_EQ(out, "");
+      continue;
+    }
+    ASSERT_FALSE(out.empty()) << std::hex << static_cast<std::uint32_t>(cp);
+    EXPECT_LE(out.size(), text.size()) << std::hex << static_cast<std::uint32_t>(cp);
+    EXPECT_EQ(out.find_first_of(actedOn), std::string::npos)
+        << std::hex << static_cast<std::uint32_t>(cp);
+  }
+}
+
+// Random texts of letters, marks, emoji pieces and ASCII.
+std::string randomText(std::mt19937& random, std::size_t pieces) {
+  static const std::vector<std::string> pool = {"a",
+                                                "e",
+                                                "Z",
+                                                " ",
+                                                "\n",
+                                                "\r",
+                                                "\r\n",
+                                                "\t",
+                                                "1",
+                                                "#",
+                                                "\xC3\xA9",
+                                                "\xCC\x81",
+                                                "\xCC\x8B",
+                                                "\xC5\x91",
+                                                "\xE2\x80\x9C",
+                                                "\xE2\x80\xA6",
+                                                "\xE2\x80\x8D",
+                                                "\xEF\xB8\x8F",
+                                                "\xE2\x83\xA3",
+                                                "\xF0\x9F\x91\x8D",
+                                                "\xF0\x9F\x8F\xBD",
+                                                "\xF0\x9F\x87\xA9",
+                                                "\xF0\x9F\x87\xAA",
+                                                "\xE2\x98\xBA",
+                                                "\xEF\xBB\xBF",
+                                                "\xE0\xA4\x95",
+                                                "\xE0\xA5\x8D",
+                                                "\xE1\x84\x80",
+                                                "\xE1\x85\xA1",
+                                                "\xD8\x80",
+                                                "\x82",
+                                                "\xFF",
+                                                "\xE2\x82",
+                                                "\xE4\xB8\xAD"};
+  std::string text;
+  for (std::size_t i = 0; i < pieces; ++i) text += pool[random() % pool.size()];
+  return text;
+}
+
+// The characters as the library itself segments the whole text, pair by pair, with the bytes
+// outside UTF-8 on their own.
+std::vector<std::string> librarySegments(const std::string& text) {
+  std::vector<std::string> clusters;
+  std::int32_t state = 0;
+  std::int32_t last = -1;
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    utf8proc_int32_t cp = 0;
+    const auto n = utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &cp);
+    if (n <= 0) {
+      clusters.emplace_back(1, text[i]);
+      last = -1;
+      ++i;
+      continue;
+    }
+    const std::string piece = text.substr(i, static_cast<std::size_t>(n));
+    if (last < 0 || utf8proc_grapheme_break_stateful(last, cp, &state)) {
+      if (last < 0) state = 0;
+      clusters.push_back(piece);
+    } else {
+      clusters.back() += piece;
+    }
+    last = cp;
+    i += static_cast<std::size_t>(n);
+  }
+  return clusters;
+}
+
+bool hasHighByte(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
+TEST(DataFormTest, CharactersAreTheLibrarysGraphemeClusters) {
+  std::mt19937 random(20261224);
+  for (int round = 0; round < 300; ++round) {
+    const std::string text = randomText(random, 1 + random() % 40);
+    std::vector<std::string> expected;
+    for (const std::string& cluster : librarySegments(text)) {
+      if (hasHighByte(cluster) && cluster != "\xEF\xBB\xBF") expected.push_back(cluster);
+    }
+    std::vector<std::string> told;
+    decodeUtf8Text(text, [&](const DecodedCluster& cluster) { told.emplace_back(cluster.text); });
+    EXPECT_EQ(told, expected) << "round " << round;
+  }
+}
+
+// Fed in pieces of any size, the decoder gives what it gives for the whole file; beside each
+// byte it tells the file's bytes behind it, which at each line end are those up to its LF.
+TEST(DataFormTest, PiecesGiveWhatTheWholeGives) {
+  std::mt19937 random(1224);
+  const DataForm forms[] = {kLf, kUtf8, kLfUtf8};
+  for (int round = 0; round < 300; ++round) {
+    const std::string file = randomText(random, random() % 60);
+    const DataForm form = forms[round % 3];
+    FormDecoder decoder(form);
+    std::string out;
+    std::vector<std::uint64_t> behind;
+    for (std::size_t at = 0; at < file.size();) {
+      const std::size_t piece = std::min<std::size_t>(file.size() - at, 1 + random() % 7);
+      decoder.feed(std::string_view(file).substr(at, piece), out, &behind);
+      at += piece;
+    }
+    decoder.finish(out, &behind);
+    ASSERT_EQ(out, transformData(file, form)) << "round " << round;
+    ASSERT_EQ(behind.size(), out.size());
+    EXPECT_EQ(behind.back(), file.size());
+    std::vector<std::uint64_t> lineFeedEnds;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+      if (file[i] == '\n') lineFeedEnds.push_back(i + 1);
+    }
+    std::vector<std::uint64_t> toldEnds;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      if (i > 0) {
+        EXPECT_LE(behind[i - 1], behind[i]);
+      }
+      if (out[i] == '\n') toldEnds.push_back(behind[i]);
+    }
+    EXPECT_EQ(toldEnds, lineFeedEnds) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace ridizudi
