@@ -11,6 +11,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -91,24 +92,44 @@ bool mayStillBeWriting(pid_t maker, const std::string& path) {
   return ::kill(maker, 0) == 0 || errno == EPERM;
 }
 
-// The id cannot tell of a run on another host sharing the directory, in another pid namespace,
-// or under the same id in another container: each run also holds a lock on its new file from the
-// create to the rename, and one whose lock is held is no leftover, whatever its id says. The lock
-// is only ever tried, never waited for, and is held over the unlink, so that a run that made the
-// file and had not locked it yet finds it gone and takes another name. Where the file cannot be
-// opened or locks do not work, the id alone decides.
+// No save lasts a day: a leftover whose last change is older goes whatever its lock or its
+// maker's id says, so that an id taken again by another process keeps nothing for ever.
+constexpr time_t kOldestSave = 24 * 60 * 60;
+
+bool openRefused(int error) {
+  return error == EACCES || error == EPERM;
+}
+
+// The lock tells of a run whose id this one cannot see: one on another host sharing the
+// directory, in another pid namespace, or under the same id in another container. Each run holds
+// a lock on its new file from the create to the rename; a shared lock tried on a descriptor open
+// for reading fails exactly while it is held, and needs no right to write the file, so another
+// user's file is tested as well as one's own (and over NFS, where an exclusive lock needs write
+// access). A file that cannot be opened at all may be another user's, still being written: it is
+// kept, and its owner's next run removes it. Where the file system has no locks, the maker's id
+// alone decides (the caller has found it gone). The lock is only ever tried, never waited for,
+// and is held over the unlink, so that a run that made the file and had not locked it yet finds
+// it gone and takes another name.
 void removeUnlessHeld(FileSystem& fs, int directoryFd, const char* name) {
   int fd = -1;
   struct stat st {};
   if (fs.fstatAt(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-    fd = fs.openAt(directoryFd, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = fs.openAt(directoryFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && openRefused(errno)) return;
   }
-  if (fd >= 0 && fs.flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+  if (fd >= 0 && fs.flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     fs.close(fd);
     return;
   }
   fs.unlinkAt(directoryFd, name);  // one that cannot go is tried next time
   if (fd >= 0) fs.close(fd);
+}
+
+// The last change of a leftover was more than a day ago.
+bool olderThanAnySave(FileSystem& fs, int directoryFd, const char* name) {
+  struct stat st {};
+  if (fs.fstatAt(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return ::time(nullptr) - st.st_mtime > kOldestSave;
 }
 
 // A new file just made is held by this run; false when a sweep in another run took it for a
@@ -141,7 +162,14 @@ void removeStaleNewFiles(FileSystem& fs, const std::string& realPath) {
   stem += '.';
   for (const std::string& name : names) {
     const std::optional<pid_t> maker = makerOf(name, stem);
-    if (!maker || mayStillBeWriting(*maker, directory + "/" + name)) continue;
+    if (!maker) continue;
+    const std::string path = directory + "/" + name;
+    if (*maker == ::getpid() && findPending(path) != nullptr) continue;  // being written now
+    if (olderThanAnySave(fs, directoryFd, name.c_str())) {
+      fs.unlinkAt(directoryFd, name.c_str());
+      continue;
+    }
+    if (mayStillBeWriting(*maker, path)) continue;
     removeUnlessHeld(fs, directoryFd, name.c_str());
   }
   fs.close(directoryFd);

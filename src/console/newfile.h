@@ -15,7 +15,8 @@ std::string directoryOf(const std::string& path);
 std::string leafOf(const std::string& path);
 
 // Removes those left beside `realPath` by processes that are gone and that no run holds locked
-// (the lock tells of runs that the process id cannot), then creates a new file under a name no one
+// (the lock tells of runs that the process id cannot), keeping one it may not open, and any whose
+// last change is more than a day old, then creates a new file under a name no one
 // holds, locked until it is placed or removed, and returns its descriptor; raises 67, 70 or 72
 // when it cannot. The name is known to the signal path before the file exists, so no moment has a
 // new file it cannot remove.

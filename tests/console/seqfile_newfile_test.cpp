@@ -2,10 +2,15 @@
 // removes those of processes that are gone, and nothing else.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <ctime>
+
 #include "seqfile_fixture.h"
+#include "support/failing_file_system.h"
 
 namespace ridizudi::testing {
 namespace {
@@ -127,6 +132,127 @@ TEST_F(SeqFileTest, TheNewFileThisProcessIsWritingIsNotALeftover) {
   closeFile(other, 2);
   EXPECT_EQ(dir.read("P.LOC"), " 7 \r\n\x1A" + std::string(122, '\0'));
   EXPECT_EQ(namesInDirectory(), std::vector<std::string>{"P.LOC"});
+}
+
+// Sets the last change of `path` to two days ago.
+void ageByTwoDays(const std::string& path) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 2 * 24 * 60 * 60, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// Opens and closes P.LOC for writing in `directory` through `fs`, which sweeps beside it.
+void saveBeside(const std::string& directory, FileSystem& fs = realFileSystem()) {
+  FileTable table(directory, fs);
+  openFile(table, 2, "P.LOC", FileMode::Output);
+  closeFile(table, 2);
+}
+
+// A leftover that may be another user's, one still held, one where locks do not work: what the
+// sweep keeps, and that its owner's next run, which can open it and finds it let go, removes it.
+TEST(Sweep, KeepsALeftoverItCannotTellIsOneAndItsOwnersNextRunRemovesIt) {
+  struct Case {
+    const char* what;
+    std::vector<Fault> faults;
+    bool makerLiving;
+    bool held;  // a run holds its lock
+    bool dayOld;
+    bool stays;
+  };
+  const Fault refused{FileCall::OpenAt, ".new", EACCES, 0};
+  const Case cases[] = {
+      {"let go", {}, false, false, false, false},
+      {"held", {}, false, true, false, true},
+      // Another user's file of mode 0644: it may be read, but not opened for writing.
+      {"held, open for writing refused",
+       {{FileCall::OpenAt, ".new", EACCES, 0, O_RDWR}},
+       false,
+       true,
+       false,
+       true},
+      {"open refused", {refused}, false, false, false, true},
+      {"open not permitted", {{FileCall::OpenAt, ".new", EPERM, 0}}, false, false, false, true},
+      {"no locks (ENOLCK), maker gone",
+       {{FileCall::Flock, ".new", ENOLCK, 0}},
+       false,
+       false,
+       false,
+       false},
+      {"no locks (ENOSYS), maker gone",
+       {{FileCall::Flock, ".new", ENOSYS, 0}},
+       false,
+       false,
+       false,
+       false},
+      {"no locks (EOPNOTSUPP), maker living",
+       {{FileCall::Flock, ".new", EOPNOTSUPP, 0}},
+       true,
+       false,
+       false,
+       true},
+      {"held, a day old", {}, false, true, true, false},
+      {"open refused, a day old", {refused}, false, false, true, false},
+      {"maker living, a day old", {}, true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir here;
+    const std::string leftover =
+        newFileName("P.LOC", c.makerLiving ? ::getppid() : goneProcess(), 0);
+    here.write(leftover, " 3 \r\n");
+    if (c.dayOld) ageByTwoDays(here.pathOf(leftover));
+    const int holder = c.held ? holdAsARun(here.pathOf(leftover)) : -1;
+    if (c.held) {
+      ASSERT_GE(holder, 0);
+    }
+    FailingFileSystem fs(c.faults);
+    saveBeside(here.path, fs);
+    EXPECT_EQ(here.exists(leftover), c.stays);
+    if (holder >= 0) ::close(holder);
+    if (c.makerLiving) continue;
+    saveBeside(here.path);
+    EXPECT_EQ(here.names(), std::vector<std::string>{"P.LOC"});
+  }
+}
+
+// The same with real owners: a run of another user (in a shared directory that is not sticky,
+// so that it may remove what it likes there) keeps a leftover of ours that it may not open, and
+// one that our run still holds; our next run removes both once they are let go.
+TEST(Sweep, ARunOfAnotherUserKeepsOurLeftoversThatItCannotTell) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
+  constexpr uid_t kOtherUser = 65534;
+  TempDir shared;
+  ASSERT_EQ(::chmod(shared.path.c_str(), 0777), 0);
+  const std::string unreadable = newFileName("P.LOC", goneProcess(), 0);
+  const std::string held = newFileName("P.LOC", goneProcess(), 1);
+  const std::string free = newFileName("P.LOC", goneProcess(), 2);
+  for (const std::string& name : {unreadable, held, free}) shared.write(name, " 3 \r\n");
+  ASSERT_EQ(::chmod(shared.pathOf(unreadable).c_str(), 0600), 0);
+  for (const std::string& name : {held, free}) {
+    ASSERT_EQ(::chmod(shared.pathOf(name).c_str(), 0644), 0);
+  }
+  const int holder = holdAsARun(shared.pathOf(held));
+  ASSERT_GE(holder, 0);
+
+  const pid_t other = ::fork();
+  if (other == 0) {
+    if (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) ::_exit(2);
+    try {
+      saveBeside(shared.path);
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(shared.exists(unreadable));
+  EXPECT_TRUE(shared.exists(held));
+  EXPECT_FALSE(shared.exists(free));
+
+  ::close(holder);
+  saveBeside(shared.path);
+  EXPECT_EQ(shared.names(), std::vector<std::string>{"P.LOC"});
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ struct Fault {
   std::string_view on;
   int error;
   int occurrence = 1;  // which of the calls that match fails, from 1; 0 for every one
+  int flags = 0;       // an open matches only when its flags hold all of these
 };
 
 class FailingFileSystem final : public FileSystem {
@@ -56,14 +57,14 @@ class FailingFileSystem final : public FileSystem {
   void plan(Fault fault) { faults_.push_back(fault); }
 
   int open(const char* path, int flags, mode_t mode) override {
-    if (const Fault* fault = due(FileCall::Open, pathOf(path, flags))) return fail(*fault);
+    if (const Fault* fault = due(FileCall::Open, pathOf(path, flags), flags)) return fail(*fault);
     const int fd = real().open(path, flags, mode);
     if (fd >= 0) paths_[fd] = pathOf(path, flags);
     return fd;
   }
   int openAt(int directoryFd, const char* name, int flags) override {
     const std::string path = paths_[directoryFd] + name;
-    if (const Fault* fault = due(FileCall::OpenAt, path)) return fail(*fault);
+    if (const Fault* fault = due(FileCall::OpenAt, path, flags)) return fail(*fault);
     const int fd = real().openAt(directoryFd, name, flags);
     if (fd >= 0) paths_[fd] = path;
     return fd;
@@ -152,11 +153,12 @@ class FailingFileSystem final : public FileSystem {
   }
 
   // The fault this call is to answer with, if any; counts the call for every fault it matches.
-  const Fault* due(FileCall call, const std::string& path) {
+  const Fault* due(FileCall call, const std::string& path, int flags = 0) {
     const Fault* answer = nullptr;
     for (std::size_t i = 0; i < faults_.size(); ++i) {
       const Fault& fault = faults_[i];
       if (fault.call != call || !path.ends_with(fault.on)) continue;
+      if ((flags & fault.flags) != fault.flags) continue;
       const int seen = ++seen_[i];
       if (answer == nullptr && (fault.occurrence == 0 || fault.occurrence == seen)) {
         answer = &fault;
