@@ -63,15 +63,6 @@ void showShortLine(StepContext& ctx, const std::string& line) {
   screen.printString(top ? ctx.state.TopLines[n] : ctx.state.BottomLines[n]);
 }
 
-void showLine(StepContext& ctx, const std::string& line) {
-  enterStep(ctx.trap, kPrintLongLine);
-  if (textLength(line) > kLongestDirectiveLine) {
-    printLine(ctx.console.screen, line);
-    return;
-  }
-  showShortLine(ctx, line);
-}
-
 // The search: skips to the caret line that opens the next muse, or to the first line of the next
 // muse when one was shown before it in this run. Pointer is the number of the next line to read.
 // False when the file ends first.
@@ -103,11 +94,20 @@ bool printToClosingCaret(StepContext& ctx) {
     const std::string line = readLine(ctx.files, kDataFile);
     enterStep(ctx.trap, kTestClosingCaret);
     if (isCaretLine(line)) return true;
-    showLine(ctx, line);
+    showMuseLine(ctx, line);
   }
 }
 
 }  // namespace
+
+void showMuseLine(StepContext& ctx, const std::string& line) {
+  enterStep(ctx.trap, kPrintLongLine);
+  if (textLength(line) > kLongestDirectiveLine) {
+    printLine(ctx.console.screen, line);
+    return;
+  }
+  showShortLine(ctx, line);
+}
 
 void positionAtPointer(StepContext& ctx) {
   RunState& state = ctx.state;
@@ -171,7 +171,7 @@ ShowResult showNext(StepContext& ctx) {
     if ((!search || findOpeningCaret(ctx)) && printToClosingCaret(ctx)) return ShowResult::Shown;
     enterStep(ctx.trap, kDataFileEnded);
     if (rewound) {
-      state.ErrorContext = "No closing ^.";
+      state.ErrorContext = kNoClosingCaretText;
       state.Pointer = state.HeaderEnd;
       showErrorLine(ctx);
       return ShowResult::NoMuse;

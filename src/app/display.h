@@ -13,6 +13,10 @@ void positionAtPointer(StepContext& ctx);
 // Reopens the data file and skips the header block; Pointer becomes HeaderEnd.
 void rewindData(StepContext& ctx);
 
+// Shows one muse line at the cursor: as it is with a line end, or the header text an inline
+// directive line calls up.
+void showMuseLine(StepContext& ctx, const std::string& line);
+
 enum class ShowResult {
   Shown,   // Pointer names the caret line that closed the muse shown
   NoMuse,  // the file holds no complete muse: "No closing ^." is on the error line

@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kExitStatus = 0;
 constexpr int kLineFeed = 10;
-constexpr std::string_view kDataFileMissingText = "Data file 'RIDIZUDI.TXT' not present.";
-constexpr std::string_view kMissingCaretText = "Missing initial ^.";
 
 // The places the run can go on from: its start, the points handlers resume at, and its end.
 enum class Resume {

@@ -2,15 +2,25 @@
 
 namespace ridizudi {
 
+ErrorLineItems errorLineItems(int code, Single location, std::string_view context) {
+  // A number prints as its text and one blank (printNumber).
+  return {"ERROR #",      formatNumber(code) + " ", ": ", formatNumber(location) + " ",
+          " occurred!  ", std::string(context)};
+}
+
+std::string errorLineText(int code, Single location, std::string_view context) {
+  std::string text;
+  for (const std::string& item : errorLineItems(code, location, context)) text += item;
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
 void showErrorLine(StepContext& ctx) {
   TextScreen& screen = ctx.console.screen;
   screen.locate(kErrorRow, 1);
-  screen.printString("ERROR #");
-  screen.printNumber(lastCode(ctx.trap));
-  screen.printString(": ");
-  screen.printNumber(lastLocation(ctx.trap));
-  screen.printString(" occurred!  ");
-  screen.printString(ctx.state.ErrorContext);
+  for (const std::string& item :
+       errorLineItems(lastCode(ctx.trap), lastLocation(ctx.trap), ctx.state.ErrorContext)) {
+    screen.printString(item);
+  }
 }
 
 }  // namespace ridizudi

@@ -1,6 +1,9 @@
 #include "check/byte_trail.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "console/linebytes.h"
 #include "console/rulebytes.h"
@@ -13,18 +16,16 @@ constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
 }  // namespace
 
-ByteTrail::ByteTrail(const std::string& path) : in_(path, std::ios::binary), buffer_(kBufferSize) {
-  if (!in_) return;
-  in_.seekg(0, std::ios::end);
-  const auto end = in_.tellg();
-  size_ = end < 0 ? 0 : static_cast<std::uint64_t>(end);
-  in_.seekg(0, std::ios::beg);
-}
+ByteTrail::ByteTrail(int fd, std::uint64_t size) : fd_(fd), size_(size), buffer_(kBufferSize) {}
 
 bool ByteTrail::refill() {
-  in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  bufferEnd_ = static_cast<std::size_t>(in_.gcount());
+  ssize_t got = 0;
+  do {
+    got = ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(readTo_));
+  } while (got < 0 && errno == EINTR);
+  bufferEnd_ = got > 0 ? static_cast<std::size_t>(got) : 0;
   bufferPos_ = 0;
+  readTo_ += bufferEnd_;
   return bufferEnd_ > 0;
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +26,8 @@ struct LineBytes {
 
 class ByteTrail {
  public:
-  explicit ByteTrail(const std::string& path);
-  bool opened() const { return in_.is_open(); }
+  // Reads the open file `fd` from its start; it stays the caller's to close.
+  ByteTrail(int fd, std::uint64_t size);
   std::uint64_t size() const { return size_; }
   // The line whose text is `text` and whose bytes run from the end of the last one to `end`.
   LineBytes next(std::uint64_t end, const std::string& text);
@@ -39,10 +38,11 @@ class ByteTrail {
   std::optional<std::uint64_t> markAt() const { return mark_; }
 
  private:
-  std::ifstream in_;
+  int fd_;
   std::uint64_t size_ = 0;
   std::uint64_t offset_ = 0;  // the next byte of the file to look at
   std::optional<std::uint64_t> mark_;
+  std::uint64_t readTo_ = 0;  // where the next read of the file starts
   std::vector<char> buffer_;
   std::size_t bufferPos_ = 0;
   std::size_t bufferEnd_ = 0;

@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
   if (!result.readable) {
     std::cerr << "ridizudi-check: " << path << ": " << result.failure << '\n';
   } else {
-    std::cout << ridizudi::check::reportText(result, path);
+    // A file of the same name in other letters may have been read in its place.
+    std::cout << ridizudi::check::reportText(result,
+                                             result.readName.empty() ? path : result.readName);
   }
   return ridizudi::check::exitStatus(result);
 }

@@ -1,6 +1,8 @@
 #include "check/datafile_check.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,13 +10,17 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 
+#include "app/context.h"
 #include "app/datafile.h"
+#include "app/errorline.h"
 #include "app/locations.h"
 #include "check/byte_trail.h"
 #include "check/near_miss.h"
 #include "check/quoted.h"
+#include "check/screen_rows.h"
 #include "check/utf8.h"
 #include "console/rulebytes.h"
 #include "console/runerror.h"
@@ -27,10 +33,23 @@ constexpr std::size_t kLongestPiece = 255;  // the reader cuts longer lines into
 constexpr std::size_t kRowWidth = 80;       // a muse line this long takes more than one row
 constexpr std::size_t kShortDirective = 5;  // "^Thd3": a muse line that calls up a header text
 constexpr std::size_t kPrefixOnly = 4;      // "^Thd": no digit to call up
-constexpr const char* kConvert = "iconv -f UTF-8 -t CP437//TRANSLIT";
+constexpr std::size_t kWindowSize = std::size_t{64} * 1024;  // the start the letters are told by
+constexpr std::int64_t kShownOfAKind = 10;
 
 std::string plural(std::int64_t count, const std::string& one, const std::string& many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string replaced(std::string text, std::string_view from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string stopLine(int code, Location at, std::string_view context = {}) {
+  return errorLineText(code, toSingle(at), context);
 }
 
 // A line of blanks and one caret: it looks like a caret line and is none.
@@ -51,28 +70,43 @@ struct Tally {
   }
 };
 
-// Faults that can stand on many lines: each kind is told at its first lines, the rest in one
-// remark that counts them.
-enum class Repeated {
-  LongPiece,
-  HeaderCaret,
-  NearMiss,
-  MuseCaret,
-  WideLine,
-  BarePrefix,
-  UnsetText
-};
-constexpr std::size_t kRepeatedKinds = 7;
-constexpr std::int64_t kShownOfAKind = 10;
-constexpr std::array<const char*, kRepeatedKinds> kRepeatedWhat = {
-    "lines of 255 characters or more",
-    "header lines with blanks around a caret",
-    "header lines that look like directives and are comments",
-    "muse lines with blanks around a caret",
-    "muse lines of 80 characters or more",
-    "inline lines with no digit",
-    "inline lines that call up a header text no directive sets",
-};
+// The file's start, up to its first 0x1A: what its letters are told by.
+std::string windowOf(int fd) {
+  std::string window(kWindowSize, '\0');
+  ssize_t got = 0;
+  do {
+    got = ::pread(fd, window.data(), window.size(), 0);
+  } while (got < 0 && errno == EINTR);
+  window.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  window.resize(std::min(window.size(), window.find(kEndMark)));
+  return window;
+}
+
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string leafOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A file named as the data file in other letters, in the directory of `path`.
+std::optional<std::string> otherCaseOf(const std::string& path) {
+  const std::string leaf = leafOf(path);
+  if (strcasecmp(leaf.c_str(), std::string(kDataFileName).c_str()) != 0) return std::nullopt;
+  const std::string directory = directoryOf(path);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(directory.c_str()), ::closedir);
+  if (!dir) return std::nullopt;
+  for (dirent* entry = ::readdir(dir.get()); entry != nullptr; entry = ::readdir(dir.get())) {
+    if (leaf != entry->d_name && strcasecmp(leaf.c_str(), entry->d_name) == 0) {
+      return path.substr(0, path.size() - leaf.size()) + entry->d_name;
+    }
+  }
+  return std::nullopt;
+}
 
 class Walk {
  public:
@@ -85,14 +119,15 @@ class Walk {
   FileTable files_;
   ErrorTrap trap_;
   RunState state_;
-  std::optional<ByteTrail> trail_;  // opened once the name is known to be a regular file
+  std::optional<ByteTrail> trail_;
+  std::unique_ptr<ScreenRows> rows_;  // made once the header has set the top and bottom lines
   std::string path_;
   std::string name_;
+  std::string asked_;  // the name asked for, when another file is read in its place
   std::int64_t largestPointer_;
   CheckResult result_;
 
   bool inHeader_ = true;
-  bool headerStopped_ = false;  // a directive stops every run: the reader went no further
   bool previousCut_ = false;
   bool lastWasPadding_ = false;
   std::int64_t openMuse_ = 0;   // the first line of a muse not closed yet, 0 for none
@@ -102,11 +137,11 @@ class Walk {
   std::int64_t countSetAt_ = 0;
   Tally crLf_, bareLf_, loneCr_, nuls_, utf8_;
   std::string utf8Example_;
-  std::array<Tally, kRepeatedKinds> repeated_{};  // every line of each kind
-  std::array<Tally, kRepeatedKinds> unshown_{};   // those past the first few
+  std::array<Tally, kKindCount> repeated_{};  // every line of each kind
+  std::array<Tally, kKindCount> unshown_{};   // those past the first few
 
   // Counts a line of a repeated kind; true while it is among the first few, to be told alone.
-  bool showing(Repeated kind, std::int64_t line) {
+  bool showing(Kind kind, std::int64_t line) {
     const auto k = static_cast<std::size_t>(kind);
     repeated_[k].add(line);
     if (repeated_[k].count <= kShownOfAKind) return true;
@@ -114,8 +149,18 @@ class Walk {
     return false;
   }
 
-  void add(std::int64_t line, std::string text) {
-    result_.remarks.push_back({line, true, std::move(text)});
+  // A remark of `kind` at `line`: `lead`, what the kind says, and its fix; `stop` the error line
+  // a run stops with.
+  void tell(Kind kind, std::int64_t line, const std::string& lead, const std::string& stop = {},
+            Stop where = Stop::None) {
+    const KindText& k = kindText(kind);
+    std::string text = lead + replaced(std::string(k.what), "{stop}", stop);
+    if (!k.fix.empty()) {
+      const std::string fix = replaced(std::string(k.fix), "{new}", shellWord(name_ + ".new"));
+      text +=
+          "; " + replaced(replaced(fix, "{file}", shellWord(name_)), "{asked}", shellWord(asked_));
+    }
+    result_.remarks.push_back({line, k.finding, std::move(text), 1, where});
   }
   void note(std::int64_t line, std::string text) {
     result_.remarks.push_back({line, false, std::move(text)});
@@ -124,9 +169,17 @@ class Walk {
   void lineRead(const std::string& text);
   void headerLine(const HeaderLine& line);
   void museLine(std::int64_t number, const std::string& text, bool afterCut);
+  void inlineLine(std::int64_t number, const std::string& text);
   void readHeaderBlock();
   void readMuses();
-  void tellFileFaults();
+  void tellSummedUp();
+  void tellLineEnds();
+  void tellEndByte();
+  void tellStructure();
+  void tellLetters(const std::string& window);
+  void tellScreenRows();
+  void tellPointerDirectory();
+  bool open(int& fd, struct stat& st);
 };
 
 void Walk::lineRead(const std::string& text) {
@@ -139,12 +192,7 @@ void Walk::lineRead(const std::string& text) {
   if (bytes.ending == LineEnd::CrLf) crLf_.add(number);
   if (bytes.ending == LineEnd::LoneCr) loneCr_.add(number);
   if (bytes.nuls > 0) nuls_.add(number, static_cast<std::int64_t>(bytes.nuls));
-  if (number == 1 && hasByteOrderMark(text)) {
-    add(number,
-        "starts with a UTF-8 byte-order mark, which the program shows as three signs "
-        "and which spoils a directive or a caret line here; convert the file with " +
-            std::string(kConvert));
-  }
+  if (number == 1 && hasByteOrderMark(text)) tell(Kind::ByteOrderMark, number, "");
   const Utf8Letters letters =
       utf8Letters(number == 1 ? withoutByteOrderMark(text) : std::string_view(text));
   if (letters.count > 0) {
@@ -153,11 +201,8 @@ void Walk::lineRead(const std::string& text) {
   }
   // A line of exactly 255 characters is cut too: its line end alone is read as the next line.
   if (bytes.ending == LineEnd::Cut && !afterCut && lineFeeds == 0 &&
-      showing(Repeated::LongPiece, number)) {
-    add(number,
-        "has 255 characters or more: the program takes 255 of them as one line and what "
-        "follows, even its line end alone, as the next, each counted and shown as a line of its "
-        "own; keep it under 255 characters");
+      showing(Kind::LongLine, number)) {
+    tell(Kind::LongLine, number, "");
   }
   previousCut_ = bytes.ending == LineEnd::Cut;
   if (!inHeader_) museLine(number, text, afterCut);
@@ -172,6 +217,7 @@ void Walk::headerLine(const HeaderLine& line) {
       inHeader_ = false;
       result_.headerEnd = number;
       lastCaret_ = number;  // with no muse after it, the run saves this line
+      rows_ = std::make_unique<ScreenRows>(state_);
       return;
     case HeaderEffect::Beep:
       note(number, "beep at the end of each run");
@@ -200,12 +246,9 @@ void Walk::headerLine(const HeaderLine& line) {
     }
     case HeaderEffect::Comment:
       if (isBlankedCaret(line.text)) {
-        if (!showing(Repeated::HeaderCaret, number)) return;
-        add(number, quoted(line.text) +
-                        " is no caret line, because of its blanks, so the header "
-                        "does not end here; make it exactly ^");
+        if (showing(Kind::HeaderCaret, number)) tell(Kind::HeaderCaret, number, quoted(line.text));
       } else if (auto reason = nearMissReason(line.text)) {
-        if (showing(Repeated::NearMiss, number)) add(number, *reason);
+        if (showing(Kind::NearMiss, number)) tell(Kind::NearMiss, number, *reason);
       }
       return;
   }
@@ -214,54 +257,51 @@ void Walk::headerLine(const HeaderLine& line) {
 void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut) {
   if (isCaretLine(text)) {
     lastCaret_ = number;
-    if (result_.headerEnd == 0) {
-      result_.headerEnd = number;  // after a stopping directive: where the header would end
-      return;
-    }
     ++result_.muses;
     openMuse_ = 0;
+    rows_->caretLine(number);
     return;
   }
-  if (result_.headerEnd == 0) return;
+  rows_->museLine(number, text);
   if (openMuse_ == 0) openMuse_ = number;
   if (isBlankedCaret(text)) {
-    if (!showing(Repeated::MuseCaret, number)) return;
-    add(number, quoted(text) +
-                    " is no caret line, because of its blanks: the muses above and "
-                    "below it run together as one; make it exactly ^");
+    if (showing(Kind::MuseCaret, number)) tell(Kind::MuseCaret, number, quoted(text));
     return;
   }
   const bool partOfLongLine = afterCut || text.size() == kLongestPiece;
   if (text.size() >= kRowWidth && !partOfLongLine &&
       text.find(static_cast<char>(kLF)) == std::string::npos) {
-    if (!showing(Repeated::WideLine, number)) return;
-    add(number, text.size() == kRowWidth
-                    ? "has 80 characters: it fills its row, and an empty row follows it; shorten "
-                      "it"
-                    : "has " + std::to_string(text.size()) +
-                          " characters: it goes on in the next row of the screen; keep lines "
-                          "under 80 characters");
+    if (!showing(Kind::WideLine, number)) return;
+    tell(Kind::WideLine, number,
+         text.size() == kRowWidth
+             ? "has 80 characters: it fills its row, and an empty row follows it; shorten it"
+             : "has " + std::to_string(text.size()) +
+                   " characters: it goes on in the next row of the screen; keep lines under 80 "
+                   "characters");
     return;
   }
-  if (headerStopped_ || !isInlineDirectivePrefix(text)) return;
+  if (isInlineDirectivePrefix(text)) inlineLine(number, text);
+}
+
+void Walk::inlineLine(std::int64_t number, const std::string& text) {
   if (text.size() == kPrefixOnly) {
-    if (!showing(Repeated::BarePrefix, number)) return;
-    add(number, quoted(text) +
-                    " has no digit: the program stops at this line with \"ERROR # 5 :  " +
-                    std::to_string(kTestInlineDigit) +
-                    "  occurred!\"; add the digit of the header "
-                    "text to call up, or change the line");
+    if (showing(Kind::BarePrefix, number)) {
+      tell(Kind::BarePrefix, number, quoted(text),
+           stopLine(code::kIllegalFunctionCall, kTestInlineDigit), Stop::Muse);
+    }
   } else if (text.size() == kShortDirective && hasDigitAt5(text, '0')) {
     const int n = digitAt5(text);
     const bool top = text[1] == 'T' || text[1] == 't';
     const std::string& called = top ? state_.TopLines[n] : state_.BottomLines[n];
-    if (called.empty() && showing(Repeated::UnsetText, number)) {
-      add(number, quoted(text) + " calls up " + (top ? "top" : "bottom") + " line " +
-                      std::to_string(n) + ", which no header directive sets: it shows nothing");
+    if (called.empty() && showing(Kind::UnsetText, number)) {
+      tell(Kind::UnsetText, number,
+           quoted(text) + " calls up " + (top ? "top" : "bottom") + " line " + std::to_string(n));
     }
   }
 }
 
+// A directive that stops every run is told, and the header is read on from the next line, as
+// the program would once the directive is mended.
 void Walk::readHeaderBlock() {
   const std::string lineFeed(1, '\n');
   HeaderReader reader{files_,
@@ -270,150 +310,187 @@ void Walk::readHeaderBlock() {
                       lineFeed,
                       [this](Single, const std::string& text) { lineRead(text); },
                       [this](const HeaderLine& line) { headerLine(line); }};
-  try {
-    readHeader(reader);
-  } catch (RunError& error) {
-    const Location at = trap_.location.value_or(0);
-    if (error.code == code::kInputPastEnd && at == kReadHeaderLine) return;  // no caret line
-    if (error.code == code::kIllegalFunctionCall &&
-        (at == kStoreTopLine || at == kStoreBottomLine)) {
-      add(result_.lines, std::string("is a ") + (at == kStoreTopLine ? "top" : "bottom") +
-                             " line directive with a digit and no text: every run stops here with "
-                             "\"ERROR # 5 :  " +
-                             std::to_string(at) +
-                             "  occurred!\"; add a blank and the text, or delete the line");
-      headerStopped_ = true;
-      inHeader_ = false;
+  for (;;) {
+    try {
+      readHeader(reader);
       return;
+    } catch (RunError& error) {
+      const Location at = trap_.location.value_or(0);
+      if (error.code == code::kInputPastEnd && at == kReadHeaderLine) return;  // no caret line
+      if (error.code != code::kIllegalFunctionCall ||
+          (at != kStoreTopLine && at != kStoreBottomLine)) {
+        throw;
+      }
+      tell(Kind::TextDirectiveWithoutText, result_.lines,
+           std::string("is a ") + (at == kStoreTopLine ? "top" : "bottom"),
+           stopLine(code::kIllegalFunctionCall, at), Stop::Header);
     }
-    throw;
   }
 }
 
 void Walk::readMuses() {
   while (!atEnd(files_, kDataFile)) lineRead(readLine(files_, kDataFile));
+  if (rows_) rows_->fileEnded();
 }
 
-void Walk::tellFileFaults() {
-  for (std::size_t k = 0; k < kRepeatedKinds; ++k) {
+void Walk::tellSummedUp() {
+  for (std::size_t k = 0; k < kKindCount; ++k) {
     const Tally& rest = unshown_[k];
     if (rest.count == 0) continue;
     result_.remarks.push_back({rest.firstLine, true,
-                               "and " + std::to_string(rest.count) + " more " + kRepeatedWhat[k] +
-                                   ", the first of them here (" +
+                               "and " + std::to_string(rest.count) + " more " +
+                                   std::string(kKinds[k].many) + ", the first of them here (" +
                                    std::to_string(repeated_[k].count) + " in all)",
                                rest.count});
   }
-  const std::string sedFix = "sed -i 's/\\r*$/\\r/' " + name_;
-  // sed sees lines split at LF only, so a CR inside one is out of its reach; perl's look-ahead
-  // finds every CR without an LF after it.
-  const std::string crFix = "perl -pi -e 's/\\r(?!\\n)/\\r\\n/g' " + name_;
+}
+
+void Walk::tellLineEnds() {
   if (bareLf_.count > 0 && crLf_.count == 0) {
-    add(1,
-        "its lines end with LF alone: the program reads the whole file as one line (cut into "
-        "pieces of 255 characters); give every line a CR LF end with " +
-            sedFix + " (or unix2dos " + name_ + ")");
+    tell(Kind::LfOnly, 1, "");
   } else if (bareLf_.count > 0) {
-    add(bareLf_.firstLine,
-        "holds a line end of LF alone (" +
-            plural(bareLf_.count, "such line end", "such line ends") +
-            " in the file, the first here): the program joins the lines on either side into "
-            "one; end every line with CR LF: " +
-            sedFix);
+    tell(Kind::StrayLf, bareLf_.firstLine,
+         "holds a line end of LF alone (" +
+             plural(bareLf_.count, "such line end", "such line ends"));
   }
   if (loneCr_.count > 0) {
-    add(loneCr_.firstLine,
-        "ends with a CR alone (" + plural(loneCr_.count, "such line end", "such line ends") +
-            " in the file, the first here): the program takes it for a line end, most editors "
-            "do not; end every line with CR LF: " +
-            crFix);
+    tell(Kind::LoneCr, loneCr_.firstLine,
+         "ends with a CR alone (" + plural(loneCr_.count, "such line end", "such line ends"));
   }
   if (nuls_.count > 0) {
-    add(nuls_.firstLine, "holds NUL bytes (" + std::to_string(nuls_.count) +
-                             " in the file, the first here), which the program drops unseen; "
-                             "remove them with tr -d '\\000'");
-  }
-  if (utf8_.count > 0) {
-    add(utf8_.firstLine,
-        "holds UTF-8 letters such as " + quoted(utf8Example_) + " (" +
-            plural(utf8_.count, "letter", "letters") +
-            " in the file, the first here): the program shows each as two or three other signs; "
-            "convert the file with " +
-            kConvert +
-            " (letters the PC character set lacks become "
-            "their nearest plain ones)");
-  }
-  const std::uint64_t after = trail_->bytesAfterMark();
-  if (trail_->markAt()) {
-    if (after > 0) {
-      add(result_.lines,
-          "is followed by the end byte 0x1A, before the end of the file: the "
-          "program reads no further, so the " +
-              plural(static_cast<std::int64_t>(after), "byte", "bytes") +
-              " after it are never read; remove it from there");
-    }
-  } else if (lastWasPadding_) {
-    add(result_.lines,
-        "is an empty line the program reads after the end, because the file does not end with "
-        "the byte 0x1A: it shows as an empty row above the first muse after every wrap; add "
-        "the byte with printf '\\032' >> " +
-            name_);
-  }
-  if (result_.headerEnd == 0) {
-    add(0,
-        "no line is exactly ^, so the header never ends: every run stops with \"ERROR # 62 :  "
-        "2420  occurred!  Missing initial ^.\"; end the header with a line that is only ^");
-  } else if (result_.muses == 0 && !headerStopped_) {
-    add(0,
-        "no muse is closed by a caret line after the header: every run shows \"No closing ^.\" "
-        "on its error line; add muses, each followed by a line that is only ^");
-  }
-  if (openMuse_ > 0 && !(lastWasPadding_ && openMuse_ == result_.lines)) {
-    add(openMuse_,
-        "starts a muse that no caret line closes: it is shown, and the first muse of "
-        "the file right below it; end the file with a line that is only ^");
-  }
-  // The pointer saved is the caret line that closed the last muse shown, or the header's when
-  // there is none; lines after the last caret line never become one.
-  if (lastCaret_ > largestPointer_ && !headerStopped_) {
-    add(lastCaret_, "is a caret line past the last line the pointer can name (" +
-                        std::to_string(largestPointer_) +
-                        "): a run that stops here saves a pointer on which every later run stops "
-                        "with \"ERROR # 6 :  1430  occurred!\"; split the file");
+    tell(Kind::Nuls, nuls_.firstLine, "holds NUL bytes (" + std::to_string(nuls_.count));
   }
 }
 
-CheckResult Walk::run() {
+void Walk::tellEndByte() {
+  const std::uint64_t after = trail_->bytesAfterMark();
+  if (trail_->markAt()) {
+    if (after > 0) {
+      tell(Kind::EarlyEndByte, result_.lines,
+           "is followed by the end byte 0x1A, before the end of the file: the program reads no "
+           "further, so the " +
+               plural(static_cast<std::int64_t>(after), "byte", "bytes"));
+    }
+  } else if (lastWasPadding_) {
+    tell(Kind::MissingEndByte, result_.lines, "");
+  }
+}
+
+void Walk::tellStructure() {
+  const std::string missingCaret =
+      stopLine(code::kInputPastEnd, kReadHeaderLine, kMissingCaretText);
+  if (trail_->size() == 0) {
+    tell(Kind::EmptyFile, 0, "", missingCaret, Stop::HeaderEnd);
+  } else if (result_.headerEnd == 0) {
+    tell(Kind::NoHeaderEnd, 0, "", missingCaret, Stop::HeaderEnd);
+  } else if (result_.muses == 0) {
+    tell(Kind::NoMuse, 0, "", std::string(kNoClosingCaretText));
+  }
+  if (openMuse_ > 0 && !(lastWasPadding_ && openMuse_ == result_.lines)) {
+    tell(Kind::OpenMuse, openMuse_, "");
+  }
+  // The pointer saved is the caret line that closed the last muse shown, or the header's when
+  // there is none; lines after the last caret line never become one.
+  if (lastCaret_ > largestPointer_) {
+    tell(Kind::PastPointer, lastCaret_,
+         "is a caret line past the last line the pointer can name (" +
+             std::to_string(largestPointer_),
+         stopLine(code::kOverflow, kRoundPointer), Stop::RoundPointer);
+  }
+}
+
+void Walk::tellLetters(const std::string& window) {
+  if (utf8_.count > 0) {
+    tell(Kind::Utf8Letters, utf8_.firstLine,
+         "holds UTF-8 letters such as \"" + utf8Example_ + "\", shown as " + quoted(utf8Example_) +
+             " (" + plural(utf8_.count, "letter", "letters"));
+  } else if (const std::string word = latin1Word(window); !word.empty()) {
+    tell(Kind::Latin1Letters, 0,
+         "its letters look like those of a Linux editor, such as " + quoted(word));
+  }
+}
+
+void Walk::tellScreenRows() {
+  if (!rows_) return;
+  for (const TallRun& run : rows_->tallRuns()) {
+    if (run.muses == 1) {
+      if (showing(Kind::TallMuse, run.firstLine)) tell(Kind::TallMuse, run.firstLine, "");
+    } else if (showing(Kind::TallGroup, run.firstLine)) {
+      tell(Kind::TallGroup, run.firstLine,
+           "starts the " + std::to_string(run.muses) + " muses a run shows together (^Cnt" +
+               std::to_string(run.muses) + "), which");
+    }
+  }
+}
+
+// The program makes its pointer file beside the data file, as a new file that replaces the old.
+void Walk::tellPointerDirectory() {
+  const std::string directory = directoryOf(path_);
+  const std::string pointer = directory + "/" + std::string(kPointerFileName);
   struct stat st {};
-  if (stat(path_.c_str(), &st) != 0) {
-    result_.failure = std::strerror(errno);
-    return result_;
+  const bool present = ::stat(pointer.c_str(), &st) == 0;
+  std::string why;
+  int code = code::kTooManyFiles;
+  if (present && !S_ISREG(st.st_mode)) {
+    why = std::string(kPointerFileName) + " is not a file";
+  } else if (::access(directory.c_str(), W_OK | X_OK) != 0) {
+    if (errno == EROFS) code = code::kDiskWriteProtect;
+    why = std::strerror(errno);
+  } else {
+    return;
   }
-  if (S_ISDIR(st.st_mode)) {
-    result_.failure = "it is a directory";
-    return result_;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    result_.failure = "it is not a regular file, and the program would not open it";
-    return result_;
-  }
-  const int fd = ::open(path_.c_str(), O_RDONLY);
+  // A pointer file that can be read is loaded, and the run stops where it saves the new one.
+  const bool saved = present && S_ISREG(st.st_mode);
+  tell(Kind::PointerDirectory, 0, "the directory " + shellWord(directory) + " (" + why,
+       stopLine(code, saved ? kOpenPointerFileToSave : kOpenNewPointerFile),
+       saved ? Stop::SavePointer : Stop::CreatePointer);
+}
+
+// The one open of the file: a name that is no regular file is refused, as the program refuses
+// it, and a FIFO is never waited on.
+bool Walk::open(int& fd, struct stat& st) {
+  fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
+    const int error = errno;
+    if (error == ENOENT && result_.readName.empty()) {
+      if (const auto other = otherCaseOf(path_)) {
+        asked_ = name_;
+        path_ = *other;
+        name_ = name_.substr(0, name_.size() - leafOf(name_).size()) + leafOf(*other);
+        result_.readName = name_;
+        tell(Kind::OtherCaseName, 0, shellWord(name_),
+             stopLine(code::kFileNotFound, kOpenDataFile, kDataFileMissingText), Stop::OpenData);
+        return open(fd, st);
+      }
+    }
+    result_.failure = std::strerror(error);
+    return false;
+  }
+  if (::fstat(fd, &st) != 0) {
     result_.failure = std::strerror(errno);
-    return result_;
+  } else if (S_ISDIR(st.st_mode)) {
+    result_.failure = "it is a directory";
+  } else if (!S_ISREG(st.st_mode)) {
+    result_.failure = "it is not a regular file, and the program would not open it";
+  } else {
+    return true;
   }
   ::close(fd);
+  return false;
+}
+
+CheckResult Walk::run() {
+  int fd = -1;
+  struct stat st {};
+  if (!open(fd, st)) return result_;
+  std::unique_ptr<int, void (*)(int*)> closing(&fd, [](int* f) { ::close(*f); });
   try {
     openFile(files_, kDataFile, path_, FileMode::Input);
   } catch (RunError&) {
     result_.failure = "it cannot be opened for reading";
     return result_;
   }
-  trail_.emplace(path_);
-  if (!trail_->opened()) {
-    result_.failure = "it cannot be opened for reading";
-    return result_;
-  }
+  trail_.emplace(fd, static_cast<std::uint64_t>(st.st_size));
   try {
     readHeaderBlock();
     readMuses();
@@ -421,7 +498,13 @@ CheckResult Walk::run() {
     result_.failure = "reading it failed with error " + std::to_string(error.code);
     return result_;
   }
-  tellFileFaults();
+  tellLineEnds();
+  tellEndByte();
+  tellStructure();
+  tellLetters(windowOf(fd));
+  tellScreenRows();
+  tellPointerDirectory();
+  tellSummedUp();
   result_.readable = true;
   std::stable_sort(result_.remarks.begin(), result_.remarks.end(),
                    [](const Remark& a, const Remark& b) {
@@ -441,6 +524,18 @@ std::int64_t CheckResult::findings() const {
   return count;
 }
 
+const Remark* CheckResult::firstStop() const {
+  const Remark* first = nullptr;
+  for (const Remark& remark : remarks) {
+    if (remark.stop == Stop::None) continue;
+    if (first == nullptr || remark.stop < first->stop ||
+        (remark.stop == first->stop && remark.line < first->line)) {
+      first = &remark;
+    }
+  }
+  return first;
+}
+
 CheckResult checkDataFile(const std::string& path, const std::string& shownName,
                           std::int64_t largestPointer) {
   return Walk(path, shownName, largestPointer).run();
@@ -448,15 +543,17 @@ CheckResult checkDataFile(const std::string& path, const std::string& shownName,
 
 std::string reportText(const CheckResult& result, const std::string& shownName) {
   std::string text;
+  const Remark* first = result.firstStop();
   for (const Remark& remark : result.remarks) {
     text.append(shownName);
     if (remark.line > 0) text.append(":").append(std::to_string(remark.line));
-    text.append(remark.finding ? ": " : ": note: ").append(remark.text).append("\n");
+    text.append(!remark.finding ? ": note: " : &remark == first ? ": first stop: " : ": ");
+    text.append(remark.text).append("\n");
   }
   text.append("lines ").append(std::to_string(result.lines));
   text.append(", header ends at line ").append(std::to_string(result.headerEnd));
-  text.append(", ").append(std::to_string(result.muses)).append(" muses, ");
-  text.append(std::to_string(result.findings())).append(" findings\n");
+  text.append(", ").append(plural(result.muses, "muse", "muses"));
+  text.append(", ").append(plural(result.findings(), "finding", "findings")).append("\n");
   return text;
 }
 

@@ -1,5 +1,10 @@
 #include "check/quoted.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "console/cp437.h"
+
 namespace ridizudi::check {
 
 namespace {
@@ -17,14 +22,27 @@ std::string quoted(const std::string& text) {
       shown += "\\n";
     } else if (c == '\r') {
       shown += "\\r";
-    } else if (c < 0x20 || c == 0x7F) {
+    } else if (c < 0x20) {
       shown += std::string("\\x") + kHex[c >> 4] + kHex[c & 0xF];
-    } else {
+    } else if (c < 0x7F) {
       shown += static_cast<char>(c);
+    } else {
+      shown += cp437Utf8(c);
     }
   }
   if (text.size() > kLongestQuote) shown += "...";
   return shown + "\"";
+}
+
+std::string shellWord(const std::string& name) {
+  const auto plain = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+           std::string_view("._-/+,=@").find(c) != std::string_view::npos;
+  };
+  if (!name.empty() && std::all_of(name.begin(), name.end(), plain)) return name;
+  std::string word = "'";
+  for (char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
 }
 
 }  // namespace ridizudi::check

@@ -5,7 +5,12 @@
 
 namespace ridizudi::check {
 
-// In double quotes, control bytes written out (\n, \r, \x1B), a long text cut short with "...".
+// In double quotes, each byte as the program shows it, in UTF-8 (its PC glyph), control bytes
+// written out (\n, \r, \x1B), a long text cut short with "...".
 std::string quoted(const std::string& text);
+
+// A file name as a shell reads it: as it is when it holds only plain characters, else in single
+// quotes.
+std::string shellWord(const std::string& name);
 
 }  // namespace ridizudi::check

@@ -70,3 +70,44 @@ std::string_view withoutByteOrderMark(std::string_view text) {
 }
 
 }  // namespace ridizudi::check
+
+namespace ridizudi::check {
+
+namespace {
+
+constexpr int kLatin1Signs = 3;  // a single one may be a PC sign between two letters
+
+bool isAsciiLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+}  // namespace
+
+std::string latin1Word(std::string_view window) {
+  int found = 0;
+  std::string first;
+  for (std::size_t at = 0; at < window.size(); ++at) {
+    const auto c = static_cast<unsigned char>(window[at]);
+    if (c >= 0x80 && c <= 0x9F) return {};
+    if (c < 0xC0 || at == 0) continue;
+    std::size_t end = at;
+    while (end < window.size() && static_cast<unsigned char>(window[end]) >= 0xC0) ++end;
+    if (end < window.size() && isAsciiLetter(static_cast<unsigned char>(window[at - 1])) &&
+        isAsciiLetter(static_cast<unsigned char>(window[end]))) {
+      if (++found == 1) {
+        std::size_t from = at;
+        while (from > 0 && isAsciiLetter(static_cast<unsigned char>(window[from - 1]))) --from;
+        std::size_t to = end;
+        while (to < window.size() && (isAsciiLetter(static_cast<unsigned char>(window[to])) ||
+                                      static_cast<unsigned char>(window[to]) >= 0xC0)) {
+          ++to;
+        }
+        first = std::string(window.substr(from, to - from));
+      }
+    }
+    at = end - 1;
+  }
+  return found >= kLatin1Signs ? first : std::string();
+}
+
+}  // namespace ridizudi::check

@@ -22,3 +22,12 @@ bool hasByteOrderMark(std::string_view text);
 std::string_view withoutByteOrderMark(std::string_view text);
 
 }  // namespace ridizudi::check
+
+namespace ridizudi::check {
+
+// Letters of a file in latin-1, where a PC file has its own: several bytes of 0xC0 or more
+// between ASCII letters, and no byte 0x80 to 0x9F (where a PC file's é ü ä ö are). `window` is
+// the start of the file; the first word with such a letter, or empty.
+std::string latin1Word(std::string_view window);
+
+}  // namespace ridizudi::check

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -109,7 +110,9 @@ TEST(CheckEndByte, MissingOrEarlyEndByte) {
   const std::vector<Case> cases = {
       {"no 0x1A, size not a multiple of 128",
        dos({"^", "one", "^"}, false),
-       {{4, "printf '\\032' >> RIDIZUDI.TXT"}}},
+       {{4,
+         "{ cat RIDIZUDI.TXT; printf '\\032'; } > RIDIZUDI.TXT.new && mv RIDIZUDI.TXT.new "
+         "RIDIZUDI.TXT"}}},
       {"no 0x1A, exactly one record", whole128, {}},
       {"no 0x1A after a last line without a line end", "^\r\none\r\n^", {}},
       {"0x1A before more muses", early, {{3, "the 8 bytes after it are never read"}}},
@@ -162,7 +165,7 @@ TEST(CheckHeader, FiveCharacterTextDirectiveStopsEveryRun) {
       {"top", dos({"^Thd1", "^", "one", "^"}), {{1, "\"ERROR # 5 :  2640  occurred!\""}}},
       {"bottom",
        dos({"c", "^Bhd2", "^Thd4", "^", "one", "^"}),
-       {{2, "\"ERROR # 5 :  2700  occurred!\""}}},
+       {{2, "\"ERROR # 5 :  2700  occurred!\""}, {3, "\"ERROR # 5 :  2640  occurred!\""}}},
   };
   for (const Case& c : cases) expectFindings(c);
   const CheckResult result = checkBytes(dos({"^Thd1", "^", "one", "^"}));
@@ -216,7 +219,9 @@ TEST(CheckBytes, NulUtf8AndByteOrderMark) {
        {{2, "NUL bytes (2 in the file"}}},
       {"UTF-8 letters",
        dos({"^", "caf\xc3\xa9 \xe2\x80\x94 ok", "na\xc3\xafve", "^"}),
-       {{2, "UTF-8 letters such as \"\xc3\xa9\" (3 letters in the file"}}},
+       {{2,
+         "UTF-8 letters such as \"\xc3\xa9\", shown as \"\xe2\x94\x9c\xe2\x8c\x90\" (3 letters "
+         "in the file"}}},
       {"code page 437 letters", dos({"^", "caf\x82 \xb0\xb1 \xc9\xcd\xbb", "\xba \xba", "^"}), {}},
       {"a byte-order mark",
        "\xef\xbb\xbf" + dos({"^Thd0 x", "^", "one", "^"}),
@@ -242,10 +247,14 @@ TEST(CheckBytes, FaultsAtTheEdgeOfARead) {
     const std::size_t lf = body.find('\n', at);
     std::string loneCr = body;
     loneCr[lf] = 'y';
-    expectFindings({"NUL at " + std::to_string(at), nul, {{lineAt(at), "NUL bytes (1 in"}}});
-    expectFindings({"lone CR after " + std::to_string(at),
-                    loneCr,
-                    {{lineAt(lf - 1), "ends with a CR alone"}}});
+    // The one muse of the file is taller than the screen, a finding of its own.
+    expectFindings({"NUL at " + std::to_string(at),
+                    nul,
+                    {{2, "takes more rows than the screen"}, {lineAt(at), "NUL bytes (1 in"}}});
+    expectFindings(
+        {"lone CR after " + std::to_string(at),
+         loneCr,
+         {{2, "takes more rows than the screen"}, {lineAt(lf - 1), "ends with a CR alone"}}});
   }
 }
 
@@ -293,20 +302,20 @@ TEST(CheckMuses, CaretLinePastWhatThePointerCanName) {
 // A fault on many lines is told at its first ten, then once for the rest, which still count.
 TEST(CheckSummary, ManyLinesOfOneKindAreSummedUp) {
   std::string bytes = "^\r\n";
-  for (int i = 0; i < 13; ++i) bytes += std::string(90, 'w') + "\r\n";
+  for (int i = 0; i < 13; ++i) bytes += std::string(90, 'w') + "\r\n^\r\n";  // a muse each
   bytes += "^Bhd\r\n^\r\n\x1a";
   const CheckResult result = checkBytes(bytes);
   const std::vector<Remark> findings = findingsOf(result);
   ASSERT_EQ(findings.size(), 12u) << reportText(result, "F");
   for (std::size_t i = 0; i < 10; ++i)
-    EXPECT_EQ(findings[i].line, static_cast<std::int64_t>(i + 2));
-  EXPECT_EQ(findings[10].line, 12);
+    EXPECT_EQ(findings[i].line, static_cast<std::int64_t>(2 * i + 2));
+  EXPECT_EQ(findings[10].line, 22);
   EXPECT_EQ(findings[10].text,
             "and 3 more muse lines of 80 characters or more, the first of them here (13 in all)");
-  EXPECT_EQ(findings[11].line, 15);  // another kind is told on its own
+  EXPECT_EQ(findings[11].line, 28);  // another kind is told on its own
   EXPECT_EQ(result.findings(), 14);
   const std::string report = reportText(result, "F");
-  EXPECT_NE(report.find(", 1 muses, 14 findings\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(", 14 muses, 14 findings\n"), std::string::npos) << report;
 }
 
 TEST(CheckSummary, FixedFormForScripts) {
@@ -330,6 +339,200 @@ TEST(CheckUnreadable, MissingFileAndDirectory) {
   const CheckResult fifo = checkDataFile(pipe, "RIDIZUDI.TXT");
   EXPECT_FALSE(fifo.readable);
   EXPECT_EQ(exitStatus(fifo), 2);
+}
+
+}  // namespace
+}  // namespace ridizudi::check
+
+namespace ridizudi::check {
+namespace {
+
+// Every finding is told in one pass, also those after a line that stops every run; the report
+// marks the one a run meets first.
+TEST(CheckOnePass, EveryStopIsToldAndTheFirstIsMarked) {
+  struct StopCase {
+    std::string name;
+    std::string bytes;
+    std::int64_t stops;     // findings that stop a run
+    std::string firstStop;  // the report's line of the first
+  };
+  const std::vector<StopCase> cases = {
+      {"two header stops and a muse stop", dos({"^Bhd1", "^Thd2", "^", "^Thd", "^"}), 3,
+       "F:1: first stop: is a bottom line"},
+      {"a muse stop before the header's end is missing", dos({"^Thd", "text"}), 1,
+       "F: first stop: no line is exactly ^"},
+      {"a header stop before the missing end", dos({"comment", "^thd4"}), 2,
+       "F:2: first stop: is a top line"},
+      {"no stop", dos({"^", "one", "^"}), 0, ""},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CheckResult result = checkBytes(c.bytes);
+    std::int64_t stops = 0;
+    for (const Remark& remark : result.remarks) stops += remark.stop != Stop::None ? 1 : 0;
+    EXPECT_EQ(stops, c.stops);
+    const std::string report = "\n" + reportText(result, "F");
+    if (c.firstStop.empty()) {
+      EXPECT_EQ(report.find("first stop"), std::string::npos) << report;
+    } else {
+      EXPECT_NE(report.find("\n" + c.firstStop), std::string::npos) << report;
+      EXPECT_EQ(report.find("first stop"), report.rfind("first stop")) << report;  // once
+    }
+  }
+}
+
+TEST(CheckSummary, OneMuseAndOneFindingInTheSingular) {
+  const struct {
+    std::string bytes;
+    std::string summary;
+  } cases[] = {
+      {dos({"^", "one", "^"}), "lines 3, header ends at line 1, 1 muse, 0 findings\n"},
+      {dos({"^", "one", " ^", "^"}), "lines 4, header ends at line 1, 1 muse, 1 finding\n"},
+      {dos({"^", "^Thd", "^", "^Bhd", "^"}),
+       "lines 5, header ends at line 1, 2 muses, 2 findings\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string report = reportText(checkBytes(c.bytes), "F");
+    EXPECT_EQ(report.substr(report.rfind("lines ")), c.summary) << report;
+  }
+}
+
+// Letters of latin-1 are noted, not found: a PC file's own letters and UTF-8 are not.
+TEST(CheckLetters, Latin1LettersAreANote) {
+  const struct {
+    std::string name;
+    std::string text;
+    std::string word;  // the word the note shows, as the program shows it; empty for no note
+  } cases[] = {
+      {"latin-1",
+       "sch\xf6ne Gr\xfc\xdf"
+       "e, \xe9t\xe9 \xe0 Caf\xe9s",
+       "\"sch\xc3\xb7ne\""},
+      {"two letters are not enough",
+       "sch\xf6ne Gr\xfc\xdf"
+       "e",
+       ""},
+      {"a PC file's letters",
+       "sch\x94ne Gr\x81\xe1"
+       "e, \xe9t\xe9 \x85 Caf\x82s",
+       ""},
+      {"box signs between blanks", "\xc9\xcd\xbb \xc8\xcd\xbc \xba\xba", ""},
+      {"UTF-8",
+       "sch\xc3\xb6ne Gr\xc3\xbc\xc3\x9f"
+       "e, \xc3\xa9t\xc3\xa9",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CheckResult result = checkBytes(dos({"^", c.text, "^"}));
+    const std::string report = reportText(result, "F");
+    const bool noted = report.find("latin-1") != std::string::npos;
+    EXPECT_EQ(noted, !c.word.empty()) << report;
+    if (noted) {
+      EXPECT_NE(report.find("such as " + c.word), std::string::npos) << report;
+      EXPECT_EQ(exitStatus(result), 0) << report;  // a note only
+    }
+  }
+}
+
+// A fix never writes over the file it reads: it writes a new file beside it and puts it in place
+// only when that has worked, naming both.
+TEST(CheckFixes, EveryFixWritesANewFileAndReplacesOnlyOnSuccess) {
+  for (const KindText& kind : kKinds) {
+    const std::string_view fix = kind.fix;
+    if (fix.find("{file}") == std::string_view::npos) continue;
+    SCOPED_TRACE(std::string(fix));
+    if (fix.find("mv {file} {asked}") != std::string_view::npos) continue;  // a rename
+    EXPECT_NE(fix.find("> {new} && mv {new} {file}"), std::string_view::npos);
+    EXPECT_EQ(fix.find("> {file}"), std::string_view::npos);
+    EXPECT_EQ(fix.find(">> {file}"), std::string_view::npos);
+    EXPECT_EQ(fix.find(" -i "), std::string_view::npos);
+  }
+}
+
+// Each fix, run on the file it was given for, leaves its finding behind, and a failing one leaves
+// the file as it was.
+TEST(CheckFixes, EachFixMendsItsFile) {
+  const struct {
+    std::string name;
+    std::string bytes;
+  } cases[] = {
+      {"LF ends", "^\none\n^\n"},
+      {"a bare LF", "^\r\none\ntwo\r\n^\r\n\x1a"},
+      {"NUL bytes", std::string("^\r\no\0ne\r\n^\r\n\x1a", 12)},
+      {"no end byte", "^\r\none\r\n^\r\n"},
+      {"a byte-order mark", "\xef\xbb\xbf^x\r\n^\r\none\r\n^\r\n\x1a"},
+      {"a lone CR", "^\r\none\rtwo\r\n^\r\n\x1a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("my notes.txt", c.bytes);
+    const std::string path = dir.pathOf("my notes.txt");
+    const CheckResult before = checkDataFile(path, "my notes.txt");
+    const std::vector<Remark> findings = findingsOf(before);
+    ASSERT_FALSE(findings.empty());
+    const std::string& text = findings[0].text;
+    const std::string command = text.substr(text.rfind(": ") + 2);
+    ASSERT_EQ(std::system(("cd '" + dir.path + "' && " + command).c_str()), 0) << command;
+    const CheckResult after = checkDataFile(path, "my notes.txt");
+    for (const Remark& remark : after.remarks) {
+      EXPECT_NE(remark.text, text) << command << "\n" << reportText(after, "F");
+    }
+    EXPECT_GE(after.muses, 1) << command;
+  }
+}
+
+TEST(CheckFiles, AnEmptyFileIsAFindingOfItsOwn) {
+  const CheckResult result = checkBytes("");
+  ASSERT_EQ(findingsOf(result).size(), 1u);
+  EXPECT_NE(result.remarks[0].text.find("is empty (0 bytes)"), std::string::npos);
+  EXPECT_EQ(checkBytes(dos({})).remarks[0].text.find("is empty"), std::string::npos);
+}
+
+// A file called RIDIZUDI.TXT in other letters is read in the missing one's place, its name a
+// finding; the report names the file read.
+TEST(CheckFiles, TheDataFileNameInOtherLetters) {
+  for (const std::string name : {"ridizudi.txt", "Ridizudi.Txt", "RIDIZUDI.txt"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    dir.write(name, dos({"^", "one", "^"}));
+    const CheckResult result = checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "RIDIZUDI.TXT");
+    ASSERT_TRUE(result.readable);
+    EXPECT_EQ(result.readName, name);
+    ASSERT_EQ(findingsOf(result).size(), 1u);
+    EXPECT_NE(result.remarks.back().text.find("mv " + name + " RIDIZUDI.TXT"), std::string::npos)
+        << result.remarks.back().text;
+    EXPECT_EQ(result.muses, 1);
+  }
+  TempDir dir;
+  dir.write("notes.txt", dos({"^", "one", "^"}));  // another name is no stand-in
+  EXPECT_FALSE(checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "RIDIZUDI.TXT").readable);
+}
+
+}  // namespace
+}  // namespace ridizudi::check
+
+namespace ridizudi::check {
+namespace {
+
+// A quoted text reads as the program shows it: each byte from 127 up as its PC glyph, in UTF-8.
+TEST(CheckLetters, QuotesShowTheGlyphsTheProgramShows) {
+  const struct {
+    std::string text;
+    std::string shown;
+  } cases[] = {
+      {"Caf\x82", "\"Caf\xc3\xa9\""},
+      {"\xc9\xcd\xbb \xb0\xb1\xb2",
+       "\"\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 \xe2\x96\x91\xe2\x96\x92\xe2\x96\x93\""},
+      {"\x7f \xff|", "\"\xe2\x8c\x82 \xc2\xa0|\""},
+      {"tab\tesc\x1b", "\"tab\\x09esc\\x1B\""},
+  };
+  for (const auto& c : cases) {
+    const CheckResult result = checkBytes(dos({"^Thd0 " + c.text, "^", "one", "^"}));
+    const std::string report = reportText(result, "F");
+    EXPECT_NE(report.find("top line 0 is " + c.shown + ","), std::string::npos) << report;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,170 @@
+// Every kind of finding the checker tells: what the program makes of the file there, and the fix.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace ridizudi::check {
+
+// Where a run stops on a finding, in the order a run meets them.
+enum class Stop {
+  None,           // the run goes on
+  OpenData,       // the data file is not found
+  RoundPointer,   // a saved pointer too large to round
+  CreatePointer,  // the pointer file cannot be made
+  Header,         // a header directive
+  HeaderEnd,      // the header never ends
+  Muse,           // a line of a muse, when that muse is shown
+  SavePointer,    // the pointer file cannot be replaced
+};
+
+enum class Kind {
+  LongLine,
+  HeaderCaret,
+  NearMiss,
+  MuseCaret,
+  WideLine,
+  BarePrefix,
+  UnsetText,
+  TextDirectiveWithoutText,
+  LfOnly,
+  StrayLf,
+  LoneCr,
+  Nuls,
+  Utf8Letters,
+  ByteOrderMark,
+  EarlyEndByte,
+  MissingEndByte,
+  EmptyFile,
+  NoHeaderEnd,
+  NoMuse,
+  OpenMuse,
+  PastPointer,
+  TallMuse,
+  TallGroup,
+  OtherCaseName,
+  PointerDirectory,
+  Latin1Letters,
+};
+
+// `what` follows the line's own words; "{stop}" in it stands for the error line a run stops
+// with. `fix` follows after "; ", "{file}" and "{new}" in it for the file and a new one beside
+// it, "{asked}" for the name asked for when another file was read in its place. `many` names the
+// kind where one remark sums up the lines past the first few.
+struct KindText {
+  Kind kind;
+  bool finding;  // false for a note
+  std::string_view what;
+  std::string_view fix;
+  std::string_view many = {};
+};
+
+// One fix for the line ends: every line ends with exactly one CR LF, however often it is run.
+#define RIDIZUDI_CR_LF_FIX "sed 's/\\r*$/\\r/' {file} > {new} && mv {new} {file}"
+
+inline constexpr KindText kKinds[] = {
+    {Kind::LongLine, true,
+     "has 255 characters or more: the program takes 255 of them as one line and what follows, "
+     "even its line end alone, as the next, each counted and shown as a line of its own",
+     "keep it under 255 characters", "lines of 255 characters or more"},
+    {Kind::HeaderCaret, true,
+     " is no caret line, because of its blanks, so the header does not end here",
+     "make it exactly ^", "header lines with blanks around a caret"},
+    {Kind::NearMiss, true, "", "", "header lines that look like directives and are comments"},
+    {Kind::MuseCaret, true,
+     " is no caret line, because of its blanks: the muses above and below it run together as one",
+     "make it exactly ^", "muse lines with blanks around a caret"},
+    {Kind::WideLine, true, "", "", "muse lines of 80 characters or more"},
+    {Kind::BarePrefix, true, " has no digit: the program stops at this line with \"{stop}\"",
+     "add the digit of the header text to call up, or change the line",
+     "inline lines with no digit"},
+    {Kind::UnsetText, true, ", which no header directive sets: it shows nothing",
+     "set it in the header, or delete the line",
+     "inline lines that call up a header text no directive sets"},
+    {Kind::TextDirectiveWithoutText, true,
+     " line directive with a digit and no text: every run stops here with \"{stop}\"",
+     "add a blank and the text, or delete the line"},
+    {Kind::LfOnly, true,
+     "its lines end with LF alone: the program reads the whole file as one line (cut into "
+     "pieces of 255 characters)",
+     "give every line a CR LF end: " RIDIZUDI_CR_LF_FIX},
+    {Kind::StrayLf, true,
+     " in the file, the first here): the program joins the lines on either side into one",
+     "end every line with CR LF: " RIDIZUDI_CR_LF_FIX},
+    {Kind::LoneCr, true,
+     " in the file, the first here): the program takes it for a line end, most editors do not",
+     // sed sees lines split at LF only, so a CR inside one is out of its reach; perl's
+     // look-ahead finds every CR without an LF after it.
+     "end every line with CR LF: perl -pe 's/\\r(?!\\n)/\\r\\n/g' {file} > {new} && mv {new} "
+     "{file}"},
+    {Kind::Nuls, true, " in the file, the first here), which the program drops unseen",
+     "remove them: tr -d '\\000' < {file} > {new} && mv {new} {file}"},
+    {Kind::Utf8Letters, true,
+     " in the file, the first here): the program shows each as two or three other signs",
+     "convert the file (letters the PC character set lacks become their nearest plain ones): "
+     "iconv -f UTF-8 -t CP437//TRANSLIT {file} > {new} && mv {new} {file}"},
+    {Kind::ByteOrderMark, true,
+     "starts with a UTF-8 byte-order mark, which the program shows as three signs and which "
+     "spoils a directive or a caret line here",
+     "remove it: tail -c +4 {file} > {new} && mv {new} {file}"},
+    {Kind::EarlyEndByte, true, " after it are never read", "remove the byte from there"},
+    {Kind::MissingEndByte, true,
+     "is an empty line the program reads after the end, because the file does not end with the "
+     "byte 0x1A: it shows as an empty row above the first muse after every wrap",
+     "add the byte: { cat {file}; printf '\\032'; } > {new} && mv {new} {file}"},
+    {Kind::EmptyFile, true, "is empty (0 bytes): every run stops with \"{stop}\"",
+     "write a header, a line that is only ^, and muses, each followed by a line that is only ^"},
+    {Kind::NoHeaderEnd, true,
+     "no line is exactly ^, so the header never ends: every run stops with \"{stop}\"",
+     "end the header with a line that is only ^"},
+    {Kind::NoMuse, true,
+     "no muse is closed by a caret line after the header: every run shows \"{stop}\" on its "
+     "error line",
+     "add muses, each followed by a line that is only ^"},
+    {Kind::OpenMuse, true,
+     "starts a muse that no caret line closes: it is shown, and the first muse of the file right "
+     "below it",
+     "end the file with a line that is only ^"},
+    {Kind::PastPointer, true,
+     "): a run that stops here saves a pointer on which every later run stops with \"{stop}\"",
+     "split the file"},
+    {Kind::TallMuse, true,
+     "starts a muse that, with the top and bottom lines, takes more rows than the screen: the "
+     "status bar scrolls away with its date and time, and the saved pointer is painted over a "
+     "muse line",
+     "shorten the muse or split it in two", "muses taller than the screen"},
+    {Kind::TallGroup, true,
+     ", with the top and bottom lines, take more rows than the screen: the status bar scrolls "
+     "away with its date and time, and the saved pointer is painted over a muse line",
+     "show fewer muses each run, or shorten them", "runs of muses taller than the screen"},
+    {Kind::OtherCaseName, true,
+     " is here and RIDIZUDI.TXT is not: the program opens only RIDIZUDI.TXT, in capitals, so "
+     "every run stops with \"{stop}\"",
+     "rename it: mv {file} {asked}"},
+    {Kind::PointerDirectory, true,
+     "): the pointer file RIDIZUDI.LOC cannot be made or replaced there, so every run stops with "
+     "\"{stop}\"",
+     "let the program write in that directory, or keep the data file in one of your own"},
+    {Kind::Latin1Letters, false,
+     " (latin-1): the program reads them as PC letters and shows other signs",
+     "write the file in the PC character set: iconv -f LATIN1 -t CP437//TRANSLIT {file} > {new} "
+     "&& mv {new} {file}"},
+};
+#undef RIDIZUDI_CR_LF_FIX
+
+constexpr std::size_t kKindCount = std::size(kKinds);
+
+constexpr const KindText& kindText(Kind kind) {
+  return kKinds[static_cast<std::size_t>(kind)];
+}
+
+// Each row stands at its kind's place, so a kind finds its row at once.
+constexpr bool kindsInOrder() {
+  for (std::size_t k = 0; k < kKindCount; ++k) {
+    if (static_cast<std::size_t>(kKinds[k].kind) != k) return false;
+  }
+  return true;
+}
+static_assert(kindsInOrder());
+
+}  // namespace ridizudi::check
