@@ -16,14 +16,13 @@ constexpr std::string_view kCsi = "\x1b[";                  // control sequence 
 constexpr std::string_view kEraseDisplay = "\x1b[2J";       // ED: blank the whole display
 constexpr std::string_view kEraseToRowEnd = "\x1b[K";       // EL: blank from the cursor to row end
 constexpr char kEraseCharsFinal = 'X';                      // CSI n X: blank n cells (ECH)
-constexpr std::string_view kResetRendition = "\x1b[0m";     // default colours, no blink
+constexpr std::string_view kResetRendition = "\x1b[m";      // default colours, no blink
 constexpr std::string_view kWholeScreenScrolls = "\x1b[r";  // DECSTBM: no scroll region left
 constexpr std::string_view kAutowrapOff = "\x1b[?7l";  // the last column neither wraps nor scrolls
 constexpr std::string_view kAutowrapOn = "\x1b[?7h";   // the terminal's usual line wrap
 constexpr std::string_view kCursorHidden = "\x1b[?25l";  // hide the cursor
 constexpr std::string_view kCursorShown = "\x1b[?25h";   // show the cursor
 
-constexpr std::uint8_t kBlinkBit = 0x80;
 // Rewriting more cells than this to move the cursor over them never beats a CUF.
 constexpr int kLongestRewrite = 8;
 
@@ -46,11 +45,6 @@ std::size_t indexOf(int row, int column) {
   return static_cast<std::size_t>(row - 1) * kColumns + (column - 1);
 }
 
-// A cell that an erase gives: a blank glyph without blink (erasing clears the blink).
-bool erasable(Cell cell) {
-  return cp437Glyph(cell.code) == U' ' && (cell.attribute & kBlinkBit) == 0;
-}
-
 // What the terminal shows in each cell of the model's visible part; nullopt where not known.
 using Shown = std::array<std::optional<Cell>, std::tuple_size_v<Cells>>;
 
@@ -60,53 +54,31 @@ Shown shownOf(const Cells& cells) {
   return shown;
 }
 
-Shown allBlank(std::uint8_t attribute) {
-  Shown shown;
-  shown.fill(Cell{kBlank, attribute});
-  return shown;
-}
+// Where the terminal's cursor stands and which attribute its pen gives (nullopt: not known).
+struct Pen {
+  CursorPlace cursor;
+  std::optional<std::uint8_t> rendition;
+};
 
-// The attribute of most erasable cells that the terminal can show: the colour an ED fills with.
-std::uint8_t commonestBlank(const Frame& next, Visible visible) {
-  std::array<int, 256> counts{};
-  for (int row = 1; row <= visible.rows; ++row) {
-    for (int column = 1; column <= visible.columns; ++column) {
-      const Cell cell = next.cells[indexOf(row, column)];
-      if (erasable(cell)) ++counts[cell.attribute];
-    }
-  }
-  const auto commonest = std::max_element(counts.begin(), counts.end());
-  return *commonest == 0 ? kNormalAttribute : static_cast<std::uint8_t>(commonest - counts.begin());
-}
-
-std::string eraseChars(int count) {
-  std::string out(kCsi);
-  if (count != 1) out += std::to_string(count);
-  out += kEraseCharsFinal;
-  return out;
-}
-
-// Writes the cells of the next frame that the terminal does not show yet, row by row, keeping
-// where the terminal's cursor stands and which attribute its pen gives, so that each move and
-// each rendition is written only where it is needed and in its cheapest form.
-struct Painter {
+// The next frame on this terminal: its cells, what an erase can give, and the cheapest moves.
+struct Layout {
   const Frame& next;
-  const Shown& shown;
   Visible visible;
-  int terminalColumns;
+  TerminalSize size;
   TerminalTraits traits;
 
-  struct Pen {
-    CursorPlace cursor;
-    std::optional<std::uint8_t> rendition;
-  };
+  const Cell& cell(int row, int column) const { return next.cells[indexOf(row, column)]; }
 
-  bool needs(int row, int column) const {
-    const std::size_t index = indexOf(row, column);
-    return shown[index] != next.cells[index];
+  // A cell that an erase gives: a blank glyph in a look that the erase fills with.
+  bool erasable(Cell cell) const {
+    return cp437Glyph(cell.code) == U' ' && erasedCellsLook(lookOf(cell.attribute, traits), traits);
   }
 
-  const Cell& cell(int row, int column) const { return next.cells[indexOf(row, column)]; }
+  // An erase in this attribute may also reach the cells of a larger terminal beyond the model:
+  // only the terminal's own default colours leave them as they were before the program drew.
+  bool fillsBeyondTheModel(std::uint8_t attribute) const {
+    return lookOf(attribute, traits) == Look{};
+  }
 
   // The move to (row, column), where rewriting the cells in between is offered when they show
   // what they should and are in the pen's rendition.
@@ -126,26 +98,73 @@ struct Painter {
     return cheapestMove(from, to, rewrite);
   }
 
+  // The attribute an ED should fill with: that of most erasable cells the terminal can show, the
+  // normal colours where there are none; nullopt where no erase gives a cell of the model.
+  std::optional<std::uint8_t> clearFill() const {
+    std::array<int, 256> counts{};
+    const bool fits = size.rows <= kRows && size.columns <= kColumns;
+    for (int row = 1; row <= visible.rows; ++row) {
+      for (int column = 1; column <= visible.columns; ++column) {
+        const Cell blank = cell(row, column);
+        if (erasable(blank) && (fits || fillsBeyondTheModel(blank.attribute))) {
+          ++counts[blank.attribute];
+        }
+      }
+    }
+    const auto commonest = std::max_element(counts.begin(), counts.end());
+    if (*commonest > 0) return static_cast<std::uint8_t>(commonest - counts.begin());
+    const Cell normal{kBlank, kNormalAttribute};
+    if (erasable(normal) && (fits || fillsBeyondTheModel(normal.attribute)))
+      return kNormalAttribute;
+    return std::nullopt;
+  }
+};
+
+std::string eraseChars(int count) {
+  std::string out(kCsi);
+  if (count != 1) out += std::to_string(count);
+  out += kEraseCharsFinal;
+  return out;
+}
+
+// Writes the cells of the next frame that the terminal does not show yet, row by row, keeping
+// the pen, so that each move and each rendition is written only where it is needed and in its
+// cheapest form.
+struct Painter {
+  const Layout& layout;
+  const Shown& shown;
+
+  bool needs(int row, int column) const {
+    const std::size_t index = indexOf(row, column);
+    return shown[index] != layout.next.cells[index];
+  }
+
+  const Cell& cell(int row, int column) const { return layout.cell(row, column); }
+
   void moveTo(std::string& out, Pen& pen, int row, int column) const {
-    out += move(pen, row, column);
+    out += layout.move(pen, row, column);
     pen.cursor = {row, column};
   }
 
   void setRendition(std::string& out, Pen& pen, std::uint8_t attribute) const {
-    out += renditionChange(pen.rendition, attribute);
+    out += renditionChange(pen.rendition, attribute, layout.traits);
     pen.rendition = attribute;
+  }
+
+  // With autowrap off the cursor stays on the last column; call that column not known.
+  CursorPlace after(int row, int column) const {
+    return {row, column < layout.size.columns ? column + 1 : 0};
   }
 
   void write(std::string& out, Pen& pen, int row, int column) const {
     moveTo(out, pen, row, column);
     setRendition(out, pen, cell(row, column).attribute);
     appendUtf8(out, cp437Glyph(cell(row, column).code));
-    // With autowrap off the cursor stays on the last column; call that column not known.
-    pen.cursor = {row, column < terminalColumns ? column + 1 : 0};
+    pen.cursor = after(row, column);
   }
 
-  int nextNeeded(int row, int after, int last) const {
-    for (int column = after + 1; column <= last; ++column) {
+  int nextNeeded(int row, int from, int last) const {
+    for (int column = from + 1; column <= last; ++column) {
       if (needs(row, column)) return column;
     }
     return 0;
@@ -154,20 +173,20 @@ struct Painter {
   // At a needed erasable cell: the last column of the run of blanks that an ECH there should
   // blank, or 0 where writing the blanks out is as cheap.
   int eraseRunEnd(int row, int column, int last) const {
-    if (!traits.backColourErase || !traits.eraseChars) return 0;
     const Cell blank = cell(row, column);
+    if (!layout.traits.eraseChars || !layout.erasable(blank)) return 0;
     int end = column;
     for (int c = column + 1; c <= last && cell(row, c) == blank; ++c) {
       if (needs(row, c)) end = c;
     }
     if (end == column) return 0;
-    const int after = nextNeeded(row, end, last);
-    Pen erased{{row, column}, blank.attribute};
-    Pen written{{row, end < terminalColumns ? end + 1 : 0}, blank.attribute};
-    const std::size_t byErase =
-        eraseChars(end - column + 1).size() + (after ? move(erased, row, after).size() : 0);
-    const std::size_t byWriting =
-        static_cast<std::size_t>(end - column + 1) + (after ? move(written, row, after).size() : 0);
+    const int following = nextNeeded(row, end, last);
+    const Pen erased{{row, column}, blank.attribute};
+    const Pen written{after(row, end), blank.attribute};
+    const std::size_t byErase = eraseChars(end - column + 1).size() +
+                                (following ? layout.move(erased, row, following).size() : 0);
+    const std::size_t byWriting = static_cast<std::size_t>(end - column + 1) +
+                                  (following ? layout.move(written, row, following).size() : 0);
     return byErase < byWriting ? end : 0;
   }
 
@@ -175,7 +194,7 @@ struct Painter {
   void paintCells(std::string& out, Pen& pen, int row, int first, int last) const {
     for (int column = first; column <= last; ++column) {
       if (!needs(row, column)) continue;
-      const int eraseEnd = erasable(cell(row, column)) ? eraseRunEnd(row, column, last) : 0;
+      const int eraseEnd = eraseRunEnd(row, column, last);
       if (eraseEnd == 0) {
         write(out, pen, row, column);
         continue;
@@ -188,24 +207,27 @@ struct Painter {
   }
 
   // The first column of the row's end that is blanks of one attribute, when an EL can give it.
-  // An EL blanks up to the terminal's last column, so on a wider terminal it would colour the
-  // cells right of the model too.
+  // An EL blanks up to the terminal's last column, so on a wider terminal it reaches the cells
+  // right of the model too.
   int blankTailStart(int row) const {
-    const Cell last = cell(row, visible.columns);
-    if (!traits.backColourErase || terminalColumns > kColumns || !erasable(last)) return 0;
-    int start = visible.columns;
+    const int columns = layout.visible.columns;
+    const Cell last = cell(row, columns);
+    if (!layout.erasable(last)) return 0;
+    if (layout.size.columns > kColumns && !layout.fillsBeyondTheModel(last.attribute)) return 0;
+    int start = columns;
     while (start > 1 && cell(row, start - 1) == last) --start;
     return start;
   }
 
   void paintRow(std::string& out, Pen& pen, int row) const {
-    const int first = nextNeeded(row, 0, visible.columns);
+    const int columns = layout.visible.columns;
+    const int first = nextNeeded(row, 0, columns);
     if (first == 0) return;
     Pen written = pen;
     std::string byWriting;
-    paintCells(byWriting, written, row, first, visible.columns);
+    paintCells(byWriting, written, row, first, columns);
     const int tail = blankTailStart(row);
-    const int erasedFrom = tail ? nextNeeded(row, tail - 1, visible.columns) : 0;
+    const int erasedFrom = tail ? nextNeeded(row, tail - 1, columns) : 0;
     if (erasedFrom != 0) {
       Pen erased = pen;
       std::string byErasing;
@@ -223,26 +245,70 @@ struct Painter {
     pen = written;
   }
 
-  struct Painted {
-    std::string bytes;
+  int paint(std::string& out, Pen& pen) const {
     int rows = 0;  // how many rows have changes
-  };
-
-  Painted paint(Pen& pen) const {
-    Painted painted;
-    for (int row = 1; row <= visible.rows; ++row) {
-      const std::size_t before = painted.bytes.size();
-      paintRow(painted.bytes, pen, row);
-      if (painted.bytes.size() != before) ++painted.rows;
+    for (int row = 1; row <= layout.visible.rows; ++row) {
+      const std::size_t before = out.size();
+      paintRow(out, pen, row);
+      if (out.size() != before) ++rows;
     }
-    return painted;
+    return rows;
+  }
+
+  // Each cell that the terminal does not show and no erase gives costs a byte at least.
+  std::size_t fewestBytes() const {
+    std::size_t bytes = 0;
+    for (int row = 1; row <= layout.visible.rows; ++row) {
+      for (int column = 1; column <= layout.visible.columns; ++column) {
+        if (needs(row, column) && !layout.erasable(cell(row, column))) ++bytes;
+      }
+    }
+    return bytes;
   }
 };
 
-// An ED fills the whole terminal: in a colour only where the terminal is no larger than the
-// model, so that the cells beyond it keep the terminal's own colours, as before the program drew.
-bool clearsInColour(TerminalSize size, TerminalTraits traits) {
-  return traits.backColourErase && size.rows <= kRows && size.columns <= kColumns;
+// The bytes of a present and the pen they leave.
+struct Painted {
+  std::string bytes;
+  Pen pen;
+  int rows = 0;  // how many rows have changes
+};
+
+// The first of the two ways to the next frame: write what differs from the last one.
+Painted paintChanges(const Layout& layout, const Frame& last) {
+  Painted painted;
+  painted.pen.cursor = clippedCursor(last, layout.visible);
+  const Shown shown = shownOf(last.cells);
+  painted.rows = Painter{layout, shown}.paint(painted.bytes, painted.pen);
+  return painted;
+}
+
+// The other: one clear, then every cell that the clear does not give. With a fill the clear is in
+// its colours and the pen keeps them; without one it is in the default colours, which show no
+// cell of the model.
+Painted clearAndPaint(const Layout& layout, std::optional<std::uint8_t> fill, CursorPlace cursor) {
+  Painted painted;
+  painted.pen.cursor = cursor;  // an ED does not move the cursor
+  Shown shown;
+  if (fill) {
+    painted.bytes = renditionChange(std::nullopt, *fill, layout.traits);
+    painted.pen.rendition = fill;
+    shown.fill(Cell{kBlank, *fill});
+  } else {
+    painted.bytes = kResetRendition;
+  }
+  painted.bytes += kEraseDisplay;
+  Painter{layout, shown}.paint(painted.bytes, painted.pen);
+  painted.rows = layout.visible.rows;
+  return painted;
+}
+
+// Whether clearing could beat the changes: only then is the screen painted a second time.
+bool clearingMightBeShorter(const Layout& layout, std::uint8_t fill, std::size_t changes) {
+  Shown blank;
+  blank.fill(Cell{kBlank, fill});
+  const std::size_t least = kEraseDisplay.size() + Painter{layout, blank}.fewestBytes();
+  return least < changes;
 }
 
 }  // namespace
@@ -253,57 +319,34 @@ Frame frameOf(const TextScreen& screen) {
 
 std::string renderFrame(const std::optional<Frame>& last, const Frame& next, TerminalSize size,
                         TerminalTraits traits) {
-  const Visible visible = visibleOf(size);
-  using Pen = Painter::Pen;
+  const Layout layout{next, visibleOf(size), size, traits};
+  const std::optional<std::uint8_t> fill = layout.clearFill();
   std::string out;
-  Pen pen;
+  Painted painted;
   bool cursorShown = false;
   if (!last) {
-    // The terminal's content, cursor and pen are not known: one clear, then every cell that the
-    // clear did not give already.
+    // The terminal's content, cursor and pen are not known.
     out += kCursorHidden;
-    if (clearsInColour(size, traits)) {
-      const std::uint8_t fill = commonestBlank(next, visible);
-      out += renditionChange(std::nullopt, fill);
-      out += kEraseDisplay;
-      const Shown shown = allBlank(fill);
-      pen.rendition = fill;
-      out += Painter{next, shown, visible, size.columns, traits}.paint(pen).bytes;
-    } else {
-      out += kResetRendition;
-      out += kEraseDisplay;
-      const Shown shown{};
-      out += Painter{next, shown, visible, size.columns, traits}.paint(pen).bytes;
-    }
+    painted = clearAndPaint(layout, fill, CursorPlace{});
   } else {
     cursorShown = last->cursorVisible;
-    const CursorPlace start = clippedCursor(*last, visible);
-    pen.cursor = start;
-    const Shown shown = shownOf(last->cells);
-    Painter::Painted changes = Painter{next, shown, visible, size.columns, traits}.paint(pen);
-    if (clearsInColour(size, traits) && !changes.bytes.empty()) {
-      // A screen that becomes mostly blank is cheaper cleared and written anew.
-      const std::uint8_t fill = commonestBlank(next, visible);
-      Pen cleared{start, fill};
-      const Shown blank = allBlank(fill);
-      Painter::Painted fresh = Painter{next, blank, visible, size.columns, traits}.paint(cleared);
-      fresh.bytes = renditionChange(std::nullopt, fill) + std::string(kEraseDisplay) + fresh.bytes;
-      fresh.rows = visible.rows;
-      if (fresh.bytes.size() < changes.bytes.size()) {
-        changes = std::move(fresh);
-        pen = cleared;
-      }
+    painted = paintChanges(layout, *last);
+    // A screen that becomes mostly blank is cheaper cleared and written anew.
+    if (fill && !painted.bytes.empty() &&
+        clearingMightBeShorter(layout, *fill, painted.bytes.size())) {
+      Painted cleared = clearAndPaint(layout, fill, clippedCursor(*last, layout.visible));
+      if (cleared.bytes.size() < painted.bytes.size()) painted = std::move(cleared);
     }
     // A visible cursor would be seen running over changes on several rows; within one row it
     // only jumps there and back.
-    if (cursorShown && changes.rows > 1) {
+    if (cursorShown && painted.rows > 1) {
       out += kCursorHidden;
       cursorShown = false;
     }
-    out += changes.bytes;
   }
-  const CursorPlace cursor = clippedCursor(next, visible);
-  out += Painter{next, {}, visible, size.columns, traits}.move(pen, cursor.row, cursor.column);
+  out += painted.bytes;
+  const CursorPlace cursor = clippedCursor(next, layout.visible);
+  out += layout.move(painted.pen, cursor.row, cursor.column);
   if (cursorShown != next.cursorVisible) out += next.cursorVisible ? kCursorShown : kCursorHidden;
   return out;
 }

@@ -150,7 +150,7 @@ TEST(Run, AMuseOfEscapesAndControlBytesMovesNothingAndItsBellRings) {
       << "nothing cleared the screen";
   EXPECT_EQ(run.screen().rowText(kFirstMuseRow), "←[2J←[31mRED☺◘⌂!");
   EXPECT_EQ(run.screen().rowText(kFirstMuseRow + 1), "←]0;title←\\ok");
-  EXPECT_EQ(run.screen().foreground(kFirstMuseRow, 10), 7) << "no red";
+  EXPECT_EQ(run.screen().foreground(kFirstMuseRow, 10), -1) << "no red: the terminal's own colour";
   const std::string& out = run.terminalOutput();
   const std::size_t bell = out.find('\a');
   ASSERT_NE(bell, std::string::npos);

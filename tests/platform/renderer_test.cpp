@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <random>
 #include <string>
 
 #include "console/cp437.h"
+#include "platform/rendition.h"
 #include "support/shown_frame.h"
 #include "support/vterm_screen.h"
 
@@ -18,24 +20,40 @@ using testing::expectShows;
 using testing::VtermScreen;
 
 constexpr TerminalSize kFull{kRows, kColumns};
-constexpr TerminalTraits kPlain{};
-constexpr TerminalTraits kXterm{.backColourErase = true, .eraseChars = true};
+constexpr TerminalTraits kPlain{.pcColours = true};
+constexpr TerminalTraits kXterm{.backColourErase = true, .eraseChars = true, .pcColours = true};
+constexpr TerminalTraits kXtermDefault{.backColourErase = true, .eraseChars = true};
+constexpr TerminalTraits kScreenDefault{};
 
-// Every set of traits, each on an emulated terminal that has at least those abilities: traits
-// without back-colour erase also on one that erases in the default colours, where a blank made by
-// an erase would show the wrong background.
+// Every terminal family of the table in both colour modes, each on an emulated terminal that
+// erases as the family does; and terminals said to erase in the default colours on one that
+// erases in the background, which must change nothing.
 struct TraitsOnTerminal {
   TerminalTraits traits;
   EraseColour erase;
-  const char* name;
+  std::string name;
 };
-const TraitsOnTerminal kTraitsOnTerminals[] = {
-    {{}, EraseColour::Default, "plain_on_default_erase"},
-    {{}, EraseColour::Background, "plain_on_back_colour_erase"},
-    {{.backColourErase = false, .eraseChars = true}, EraseColour::Default, "ech_on_default_erase"},
-    {{.backColourErase = true, .eraseChars = false}, EraseColour::Background, "bce"},
-    {{.backColourErase = true, .eraseChars = true}, EraseColour::Background, "bce_ech"},
-};
+
+std::vector<TraitsOnTerminal> traitsOnTerminals() {
+  const char* const families[] = {
+      "xterm-256color", "xterm-kitty", "linux", "rxvt-unicode-256color", "rxvt",
+      "vt100",          "vt220",       "ansi",  "screen-256color",       "unknown"};
+  std::vector<TraitsOnTerminal> all;
+  for (const char* family : families) {
+    for (const bool pcColours : {false, true}) {
+      TerminalTraits traits = terminalTraitsFor(family);
+      traits.pcColours = pcColours;
+      std::string name = std::string(family) + (pcColours ? "_pc_colours" : "_default_colours");
+      std::replace(name.begin(), name.end(), '-', '_');
+      all.push_back(
+          {traits, traits.backColourErase ? EraseColour::Background : EraseColour::Default, name});
+    }
+  }
+  all.push_back({kPlain, EraseColour::Background, "plain_on_back_colour_erase_pc_colours"});
+  all.push_back({kScreenDefault, EraseColour::Background, "plain_on_back_colour_erase_default"});
+  return all;
+}
+const std::vector<TraitsOnTerminal> kTraitsOnTerminals = traitsOnTerminals();
 
 // The sizes every effect test runs at: the model's, one row less, smaller and larger.
 constexpr TerminalSize kSizes[] = {{25, 80}, {24, 80}, {20, 60}, {30, 100}};
@@ -163,6 +181,7 @@ TEST(RendererBytes, ChangedCellsGoldens) {
     next.cursorRow = c.cursorRow;
     next.cursorColumn = c.cursorColumn;
     for (const auto& each : kTraitsOnTerminals) {
+      if (!each.traits.pcColours || !each.traits.colour) continue;  // the goldens are in PC colours
       EXPECT_EQ(renderFrame(last, next, kFull, each.traits), c.bytes) << each.name;
     }
   }
@@ -191,10 +210,10 @@ TEST(RendererBytes, EnterAndLeave) {
   Frame frame;
   frame.cursorRow = 24;
   frame.cursorColumn = 1;
-  EXPECT_EQ(leaveBytes(frame, kFull), "\x1b[0m\x1b[?7h\x1b[24H\x1b[?25h");
+  EXPECT_EQ(leaveBytes(frame, kFull), "\x1b[m\x1b[?7h\x1b[24H\x1b[?25h");
   frame.cursorRow = 25;
   frame.cursorColumn = 80;
-  EXPECT_EQ(leaveBytes(frame, TerminalSize{20, 60}), "\x1b[0m\x1b[?7h\x1b[20;60H\x1b[?25h");
+  EXPECT_EQ(leaveBytes(frame, TerminalSize{20, 60}), "\x1b[m\x1b[?7h\x1b[20;60H\x1b[?25h");
 }
 
 // The terminal is cleared once, in the fill colour where the erase takes it, else in the
@@ -203,7 +222,7 @@ TEST(RendererBytes, FullRepaintClearsOnce) {
   EXPECT_EQ(renderFrame(std::nullopt, Frame{}, kFull, kXterm),
             "\x1b[?25l\x1b[0;37;40m\x1b[2J\x1b[H");
   const std::string plain = renderFrame(std::nullopt, Frame{}, kFull, kPlain);
-  EXPECT_EQ(plain.rfind("\x1b[?25l\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_EQ(plain.rfind("\x1b[?25l\x1b[m\x1b[2J", 0), 0u);
   EXPECT_EQ(count(plain, "\x1b[2J"), 1u);
   EXPECT_GE(plain.size(), static_cast<std::size_t>(kRows * kColumns));
   EXPECT_EQ(count(enterBytes() + renderFrame(std::nullopt, Frame{}, kFull, kXterm), "\x1b[2J"), 1u);
@@ -224,9 +243,14 @@ TEST(RendererBytes, BlanksAreErasedOnlyWhereTheEraseTakesTheColour) {
     std::size_t budget;
   } cases[] = {
       {kPlain, false, 160},
-      {{.backColourErase = false, .eraseChars = true}, false, 160},
-      {{.backColourErase = true, .eraseChars = false}, true, 100},
+      {{.backColourErase = false, .eraseChars = true, .pcColours = true}, false, 160},
+      {{.backColourErase = true, .eraseChars = false, .pcColours = true}, true, 100},
       {kXterm, true, 30},
+      // In the terminal's own colours every terminal erases the normal blanks.
+      {kScreenDefault, true, 100},
+      {{.backColourErase = false, .eraseChars = true}, true, 30},
+      {kXtermDefault, true, 30},
+      {{.colour = false, .eraseChars = true}, true, 30},
   };
   for (const auto& c : cases) {
     const std::string bytes = renderFrame(last, next, kFull, c.traits);
@@ -253,6 +277,13 @@ TEST(RendererBytes, AScreenBecomingMostlyBlankIsClearedOnce) {
   EXPECT_EQ(count(bytes, "\x1b[2J"), 1u) << bytes;
   EXPECT_LE(bytes.size(), 60u) << bytes;
   EXPECT_GE(renderFrame(busy, next, kFull, kPlain).size(), 900u);
+  // In the terminal's own colours the clear is in them, on a terminal without back-colour erase
+  // and on one larger than the screen too.
+  for (const TerminalSize size : {kFull, TerminalSize{30, 100}}) {
+    const std::string own = renderFrame(busy, next, size, kScreenDefault);
+    EXPECT_EQ(count(own, "\x1b[2J"), 1u) << own;
+    EXPECT_LE(own.size(), 60u) << own;
+  }
 }
 
 // A full repaint against a change of one cell, on a screen with something in every cell.
@@ -286,7 +317,7 @@ class RendererEffect : public ::testing::TestWithParam<TraitsOnTerminal> {
 };
 
 INSTANTIATE_TEST_SUITE_P(Traits, RendererEffect, ::testing::ValuesIn(kTraitsOnTerminals),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return info.param.name; });
 
 TEST_P(RendererEffect, RandomFramesRepaintedInFull) {
   std::mt19937 random(20240601);
@@ -298,7 +329,7 @@ TEST_P(RendererEffect, RandomFramesRepaintedInFull) {
       terminal.feed(enterBytes());
       const Frame frame = randomFrame(random);
       terminal.feed(renderFrame(std::nullopt, frame, size, traits()));
-      expectShows(terminal, frame);
+      expectShows(terminal, frame, traits());
     }
   }
 }
@@ -315,12 +346,12 @@ TEST_P(RendererEffect, EachDeltaOnTheLastFrameGivesTheNewFrame) {
     frame.cursorRow = 25;  // clipped into a smaller terminal
     frame.cursorColumn = 80;
     terminal.feed(renderer.present(frame));
-    expectShows(terminal, frame);
+    expectShows(terminal, frame, traits());
     for (int step = 0; step < 150; ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
       frame = step % 25 == 24 ? randomFrame(random) : changedFrame(frame, random);
       terminal.feed(renderer.present(frame));
-      expectShows(terminal, frame);
+      expectShows(terminal, frame, traits());
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -339,7 +370,7 @@ TEST_P(RendererEffect, RandomPairsOfFrames) {
       terminal.feed(enterBytes());
       terminal.feed(renderFrame(std::nullopt, first, size, traits()));
       terminal.feed(renderFrame(first, second, size, traits()));
-      expectShows(terminal, second);
+      expectShows(terminal, second, traits());
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -357,7 +388,7 @@ TEST_P(RendererEffect, TheLastColumnOfTheLastRowDoesNotScroll) {
     put(next, 25, 70, "bottom end", 112);
     put(next, 24, 50, std::string(30, 'z'));
     terminal.feed(renderFrame(last, next, size, traits()));
-    expectShows(terminal, next);
+    expectShows(terminal, next, traits());
   }
 }
 
@@ -375,11 +406,11 @@ TEST_P(RendererEffect, AScrollRegionLeftByAnEarlierProgramChangesNothing) {
     Renderer renderer(size, traits());
     Frame frame = randomFrame(random);
     terminal.feed(renderer.present(frame));
-    expectShows(terminal, frame);
+    expectShows(terminal, frame, traits());
     for (int step = 0; step < 30; ++step) {
       frame = changedFrame(frame, random);
       terminal.feed(renderer.present(frame));
-      expectShows(terminal, frame);
+      expectShows(terminal, frame, traits());
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -398,7 +429,7 @@ TEST_P(RendererEffect, EscapeSequencesInTheModelShowAsGlyphsAndMoveNothing) {
   next.cursorRow = 20;
   next.cursorColumn = 30;
   terminal.feed(renderFrame(last, next, kFull, traits()));
-  expectShows(terminal, next);
+  expectShows(terminal, next, traits());
   EXPECT_EQ(terminal.rowText(2), "unchanged row");
   EXPECT_EQ(terminal.rowText(5), "  ←[2J←[H");
   EXPECT_EQ(terminal.rowText(6), "  ←]0;title•");
@@ -420,7 +451,7 @@ TEST_P(RendererEffect, AResizeRepaintsEverything) {
     EXPECT_FALSE(renderer.lastFrame().has_value());
     frame = changedFrame(frame, random);
     terminal.feed(renderer.present(frame));
-    expectShows(terminal, frame);
+    expectShows(terminal, frame, traits());
   }
 }
 
@@ -471,11 +502,14 @@ TEST_P(RendererEffect, FrameOfTheScreenModel) {
   VtermScreen terminal(kRows, kColumns, erase());
   terminal.feed(enterBytes());
   terminal.feed(renderFrame(std::nullopt, frame, kFull, traits()));
-  expectShows(terminal, frame);
+  expectShows(terminal, frame, traits());
   EXPECT_EQ(terminal.rowText(1), "bar☺");
   EXPECT_TRUE(terminal.blink(1, 4));
-  EXPECT_EQ(terminal.foreground(1, 4), 7);
-  EXPECT_EQ(terminal.background(1, 4), 4);  // PC blue
+  // An attribute the program does not use for its screens keeps its PC colours where there are
+  // colours, and shows its background as reverse video where there are none.
+  EXPECT_EQ(terminal.foreground(1, 4), traits().colour ? 7 : -1);
+  EXPECT_EQ(terminal.background(1, 4), traits().colour ? 4 : -1);  // PC blue
+  EXPECT_EQ(terminal.reverse(1, 4), !traits().colour);
 }
 
 // The emulation of a terminal without back-colour erase is what the tests above lean on: an

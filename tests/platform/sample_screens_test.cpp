@@ -23,31 +23,46 @@ std::vector<Frame> sampleFrames() {
   return testing::framesOfRun(data, testing::kPointerOne, " ");  // a key typed before the start
 }
 
+// Every family of the terminal table, in the terminal's own colours and in the PC palette.
 TEST(SampleScreens, EveryFrameShowsOnEveryTerminal) {
   const std::vector<Frame> frames = sampleFrames();
   ASSERT_EQ(frames.size(), 3u);  // the notice, the finding screen, the display
-  const struct {
-    TerminalTraits traits;
-    EraseColour erase;
-  } terminals[] = {
-      {{}, EraseColour::Default},
-      {{.backColourErase = false, .eraseChars = true}, EraseColour::Default},
-      {{.backColourErase = true, .eraseChars = false}, EraseColour::Background},
-      {{.backColourErase = true, .eraseChars = true}, EraseColour::Background},
-  };
-  for (const auto& each : terminals) {
-    for (const TerminalSize size : {TerminalSize{25, 80}, TerminalSize{24, 80},
-                                    TerminalSize{20, 60}, TerminalSize{30, 100}}) {
-      SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.columns) + " bce " +
-                   std::to_string(each.traits.backColourErase) + " ech " +
-                   std::to_string(each.traits.eraseChars));
-      VtermScreen terminal(size.rows, size.columns, each.erase);
-      terminal.feed("\x1b[1;31;45mwhat the shell left\r\n$ ");
-      terminal.feed(enterBytes());
-      Renderer renderer(size, each.traits);
-      for (const Frame& frame : frames) {
-        terminal.feed(renderer.present(frame));
-        expectShows(terminal, frame);
+  for (const char* family :
+       {"xterm-256color", "xterm-kitty", "linux", "rxvt-unicode", "rxvt", "vt100", "vt220", "ansi",
+        "screen-256color", "tmux-256color", "unknown"}) {
+    for (const bool pcColours : {false, true}) {
+      TerminalTraits traits = terminalTraitsFor(family);
+      traits.pcColours = pcColours;
+      const EraseColour erase =
+          traits.backColourErase ? EraseColour::Background : EraseColour::Default;
+      for (const TerminalSize size : {TerminalSize{25, 80}, TerminalSize{24, 80},
+                                      TerminalSize{20, 60}, TerminalSize{30, 100}}) {
+        SCOPED_TRACE(std::string(family) + (pcColours ? " PC colours " : " own colours ") +
+                     std::to_string(size.rows) + "x" + std::to_string(size.columns));
+        VtermScreen terminal(size.rows, size.columns, erase);
+        terminal.feed("\x1b[1;31;45mwhat the shell left\r\n$ ");
+        terminal.feed(enterBytes());
+        Renderer renderer(size, traits);
+        for (const Frame& frame : frames) {
+          terminal.feed(renderer.present(frame));
+          expectShows(terminal, frame, traits);
+          if (pcColours) continue;
+          // On a light theme as on a dark one: no cell carries a colour of its own, and the
+          // display's status bar stands out in reverse video.
+          int coloured = 0;
+          for (int row = 1; row <= terminal.rows(); ++row) {
+            for (int column = 1; column <= terminal.columns(); ++column) {
+              if (terminal.foreground(row, column) != -1 ||
+                  terminal.background(row, column) != -1) {
+                ++coloured;
+              }
+            }
+          }
+          EXPECT_EQ(coloured, 0);
+          if (&frame == &frames.back()) {
+            EXPECT_TRUE(terminal.reverse(1, 1));
+          }
+        }
       }
     }
   }
@@ -59,7 +74,9 @@ TEST(SampleScreens, ByteBudgetsOnAnXterm) {
   const std::vector<Frame> frames = sampleFrames();
   ASSERT_EQ(frames.size(), 3u);
   const TerminalSize size{kRows, kColumns};
-  Renderer renderer(size, terminalTraitsFor("xterm-256color"));
+  TerminalTraits traits = terminalTraitsFor("xterm-256color");
+  traits.pcColours = true;
+  Renderer renderer(size, traits);
   const std::size_t notice = enterBytes().size() + renderer.present(frames[0]).size();
   const std::size_t finding = renderer.present(frames[1]).size();
   const std::size_t display =

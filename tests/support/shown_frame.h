@@ -7,26 +7,25 @@
 
 #include "console/cp437.h"
 #include "platform/renderer.h"
+#include "platform/rendition.h"
 #include "support/vterm_screen.h"
 
 namespace ridizudi::testing {
 
-// The terminal's colour number of each PC colour: 1 is blue on the PC, red on the terminal.
-inline int terminalColour(int pcColour) {
-  constexpr int kOrder[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
-  return kOrder[pcColour];
-}
-
-// Every cell of the terminal against the model: the part that fits shows the model's cells, the
-// rest (of a larger terminal) stays blank in the terminal's own background, as it was before the
+// Every cell of the terminal against the model: the part that fits shows the model's cells in
+// the look their attributes have on a terminal of these traits (the PC colours, the terminal's
+// own default colours and their reverse video, or reverse video alone without colour); the rest
+// (of a larger terminal) stays blank in the terminal's own background, as it was before the
 // program drew; the cursor stands at the model's, clipped.
-inline void expectShows(const VtermScreen& terminal, const Frame& frame) {
+inline void expectShows(const VtermScreen& terminal, const Frame& frame,
+                        const TerminalTraits& traits) {
   int mismatches = 0;
   for (int row = 1; row <= terminal.rows(); ++row) {
     for (int column = 1; column <= terminal.columns(); ++column) {
       if (row > kRows || column > kColumns) {
-        const bool untouched =
-            terminal.codePoint(row, column) == U' ' && terminal.background(row, column) == -1;
+        const bool untouched = terminal.codePoint(row, column) == U' ' &&
+                               terminal.background(row, column) == -1 &&
+                               !terminal.reverse(row, column);
         if (!untouched && ++mismatches < 5) {
           ADD_FAILURE() << "written outside the model at " << row << "," << column << ": \""
                         << terminal.text(row, column) << "\" bg "
@@ -35,17 +34,19 @@ inline void expectShows(const VtermScreen& terminal, const Frame& frame) {
         continue;
       }
       const Cell cell = frame.cells[static_cast<std::size_t>(row - 1) * kColumns + (column - 1)];
-      const bool same =
-          terminal.codePoint(row, column) == cp437Glyph(cell.code) &&
-          terminal.foreground(row, column) == terminalColour(cell.attribute & 0x0F) &&
-          terminal.background(row, column) == terminalColour((cell.attribute >> 4) & 0x07) &&
-          terminal.blink(row, column) == ((cell.attribute & 0x80) != 0);
+      const Look look = lookOf(cell.attribute, traits);
+      const bool same = terminal.codePoint(row, column) == cp437Glyph(cell.code) &&
+                        terminal.foreground(row, column) == look.foreground &&
+                        terminal.background(row, column) == look.background &&
+                        terminal.blink(row, column) == look.blink &&
+                        terminal.reverse(row, column) == look.reverse;
       if (!same && ++mismatches < 5) {
         ADD_FAILURE() << "cell " << row << "," << column << ": model code " << int(cell.code)
                       << " attribute " << int(cell.attribute) << ", terminal \""
                       << terminal.text(row, column) << "\" fg " << terminal.foreground(row, column)
                       << " bg " << terminal.background(row, column) << " blink "
-                      << terminal.blink(row, column);
+                      << terminal.blink(row, column) << " reverse "
+                      << terminal.reverse(row, column);
       }
     }
   }

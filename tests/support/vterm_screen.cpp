@@ -146,6 +146,11 @@ bool VtermScreen::blink(int row, int column) const {
   return cell.attrs.blink != 0;
 }
 
+bool VtermScreen::reverse(int row, int column) const {
+  const VTermScreenCell cell = VtermInternals::cell(*this, row, column);
+  return cell.attrs.reverse != 0;
+}
+
 int VtermScreen::cursorRow() const {
   VTermPos position;
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);

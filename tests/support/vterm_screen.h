@@ -39,6 +39,7 @@ class VtermScreen {
   int foreground(int row, int column) const;
   int background(int row, int column) const;
   bool blink(int row, int column) const;
+  bool reverse(int row, int column) const;
 
   int cursorRow() const;
   int cursorColumn() const;
