@@ -10,6 +10,12 @@ install(FILES ${RIDIZUDI_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md examples/RIDIZUDI.TXT DESTINATION ${doc_dir})
 install(FILES LICENSE DESTINATION ${doc_dir} RENAME copyright)
 
+# The changelog's newest entry is the version being built, so the package never names another.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog newest_entry LIMIT_COUNT 1)
+if(NOT newest_entry MATCHES "^ridizudi \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog: its first entry is not version ${PROJECT_VERSION}")
+endif()
+
 if(RIDIZUDI_DEBIAN)
   set(changelog ${PROJECT_BINARY_DIR}/changelog.gz)
   add_custom_command(OUTPUT ${changelog}

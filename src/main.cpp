@@ -1,23 +1,35 @@
 // The program: the real terminal, keyboard, clock and speaker wired into one run.
 #include <exception>
 #include <iostream>
+#include <span>
 #include <string>
 
 #include "app/driver.h"
-#include "platform/colour_option.h"
+#include "cli/options.h"
+#include "cli/programs.h"
+#include "cli/standard_streams.h"
 #include "platform/platform_console.h"
 
 namespace {
 
 constexpr const char* kDataDirectory = ".";  // the data and pointer files are in the current one
 
+constexpr const ridizudi::cli::Program& kProgram = ridizudi::cli::kRidizudi;
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+  const ridizudi::cli::Options options = ridizudi::cli::readOptions(arguments, kProgram);
+  if (options.request != ridizudi::cli::Request::Run) {
+    return ridizudi::cli::answer(options, kProgram);
+  }
+  ridizudi::cli::openClosedStandardDescriptors();
   int status = 0;
+  int outputError = 0;
   std::string internalError;
   {
-    ridizudi::PlatformConsole platform(ridizudi::asksForPcColours(argc, argv));
+    ridizudi::PlatformConsole platform(options.pcColours);
     try {
       status = ridizudi::run(platform.console, kDataDirectory);
     } catch (const std::exception& error) {
@@ -25,8 +37,9 @@ int main(int argc, char** argv) {
     } catch (...) {
       internalError = "unexpected failure";
     }
-    platform.end();
+    outputError = platform.end();
   }
   if (!internalError.empty()) std::cerr << "ridizudi: " << internalError << '\n';
-  return status;
+  const int outputStatus = ridizudi::cli::finishOutput(kProgram, outputError);
+  return outputStatus != 0 ? outputStatus : status;
 }

@@ -8,6 +8,7 @@
 namespace ridizudi {
 
 constexpr std::string_view kFindingMessage = "<<< Finding today's Muse(s)  >>>";
+// The program's own title, part of its screen: it stays as it is when the package's version moves.
 constexpr std::string_view kStatusTitle = "RIDIZUDI  V1.2";
 constexpr int kFindingPointerColumn = 70;
 constexpr int kStatusDateColumn = 3;

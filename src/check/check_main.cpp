@@ -1,37 +1,41 @@
 // ridizudi-check [FILE]: what the program will make of a data file (RIDIZUDI.TXT by default).
 #include <iostream>
+#include <span>
 #include <string>
 
 #include "app/datafile.h"
 #include "check/datafile_check.h"
+#include "cli/options.h"
+#include "cli/programs.h"
+#include "cli/standard_streams.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: ridizudi-check [FILE]\n"
-    "Reads FILE (RIDIZUDI.TXT by default) as ridizudi does and tells what the program will make\n"
-    "of it, line by line; exits with 0 without findings, 1 with findings, 2 when it cannot read\n"
-    "the file. See ridizudi-check(1).\n";
+constexpr const ridizudi::cli::Program& kProgram = ridizudi::cli::kRidizudiCheck;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    std::cout << kUsage;
-    return 0;
+  const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+  const ridizudi::cli::Options options = ridizudi::cli::readOptions(arguments, kProgram);
+  if (options.request != ridizudi::cli::Request::Run) {
+    return ridizudi::cli::answer(options, kProgram);
   }
-  if (argc > 2) {
-    std::cerr << kUsage;
-    return 2;
+  if (options.words.size() > 1) {
+    std::cerr << kProgram.usage;
+    return ridizudi::cli::kCheckTroubleStatus;
   }
-  const std::string path = argc == 2 ? argv[1] : std::string(ridizudi::kDataFileName);
+  ridizudi::cli::openClosedStandardDescriptors();
+  const std::string path =
+      options.words.empty() ? std::string(ridizudi::kDataFileName) : options.words.front();
   const ridizudi::check::CheckResult result = ridizudi::check::checkDataFile(path, path);
   if (!result.readable) {
-    std::cerr << "ridizudi-check: " << path << ": " << result.failure << '\n';
-  } else {
-    // A file of the same name in other letters may have been read in its place.
-    std::cout << ridizudi::check::reportText(result,
-                                             result.readName.empty() ? path : result.readName);
+    std::cerr << kProgram.name << ": " << path << ": " << result.failure << '\n';
+    return ridizudi::check::exitStatus(result);
   }
-  return ridizudi::check::exitStatus(result);
+  // A file of the same name in other letters may have been read in its place.
+  const int error = ridizudi::cli::writeToStandardOutput(
+      ridizudi::check::reportText(result, result.readName.empty() ? path : result.readName));
+  return error != 0 ? ridizudi::cli::finishOutput(kProgram, error)
+                    : ridizudi::check::exitStatus(result);
 }

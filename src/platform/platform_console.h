@@ -12,8 +12,9 @@ struct PlatformConsole {
   PlatformConsole(const PlatformConsole&) = delete;
   PlatformConsole& operator=(const PlatformConsole&) = delete;
 
-  // The final screen shown and the terminal given back.
-  void end() { session.end(console.screen); }
+  // The final screen shown and the terminal given back; 0, or the errno of a text form that
+  // could not be written.
+  int end() { return session.end(console.screen); }
 
   TerminalSession session;
   RealClock clock;

@@ -71,14 +71,16 @@ void TerminalSession::present(const TextScreen& screen) {
   setLeaveBytes(kOutput, leaveBytes(*renderer_.lastFrame(), renderer_.size()));
 }
 
-void TerminalSession::end(const TextScreen& screen) {
-  if (givenBack_) return;
+int TerminalSession::end(const TextScreen& screen) {
+  if (givenBack_) return 0;
+  int error = 0;
   if (mode_ == OutputMode::Drawn) {
-    present(screen);
+    present(screen);  // a terminal that has gone away is no failure of the run
   } else {
-    writeAll(kOutput, screenText(screen));
+    error = writeAllOrError(kOutput, screenText(screen));
   }
   giveBack();
+  return error;
 }
 
 // The drawn terminal's leave bytes; RawMode and SignalHandlers put back the settings and the

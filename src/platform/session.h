@@ -42,8 +42,8 @@ class TerminalSession {
   // return to the foreground. A screen unchanged since the last present costs nothing.
   void present(const TextScreen& screen);
   // The end of the run: the final screen (drawn, with the leave bytes, or as text), then the
-  // terminal given back.
-  void end(const TextScreen& screen);
+  // terminal given back. Returns 0, or the errno of a text form that could not be written.
+  int end(const TextScreen& screen);
 
  private:
   void giveBack();

@@ -8,7 +8,11 @@
 namespace ridizudi {
 
 bool writeAll(int fd, std::string_view bytes) {
-  if (fd < 0) return false;
+  return writeAllOrError(fd, bytes) == 0;
+}
+
+int writeAllOrError(int fd, std::string_view bytes) {
+  if (fd < 0) return EBADF;
   const char* next = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -22,10 +26,10 @@ bool writeAll(int fd, std::string_view bytes) {
       pollfd ready{fd, POLLOUT, 0};
       ::poll(&ready, 1, -1);  // someone made the descriptor non-blocking; wait for room
     } else {
-      return false;
+      return written < 0 ? errno : EIO;
     }
   }
-  return true;
+  return 0;
 }
 
 }  // namespace ridizudi

@@ -20,9 +20,16 @@ constexpr const char* kOneMuse = "A header line\r\n^\r\nThe first muse\r\n^\r\n\
 // A pointer file from an earlier run, holding 1 as the program writes it.
 inline const std::string kOldPointer = " 1 \r\n\x1a" + std::string(122, '\0');
 
+// The pointer file after a run of the one-muse file from its start: the caret line after the muse.
+inline const std::string kNewPointer = " 4 \r\n\x1a" + std::string(122, '\0');
+
 inline std::string programBinary() {
   const char* path = std::getenv("RIDIZUDI_BINARY");
   return path != nullptr ? path : "";
+}
+
+inline std::string checkBinary() {
+  return RIDIZUDI_CHECK_BINARY;
 }
 
 inline std::string probeBinary() {

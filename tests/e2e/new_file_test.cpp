@@ -13,7 +13,6 @@
 namespace ridizudi::testing {
 namespace {
 
-const std::string kNewPointer = " 4 \r\n\x1a" + std::string(122, '\0');
 constexpr Milliseconds kStep{5};  // how often the directory is looked at
 
 // The names in the directory that a save writes to before they take the pointer file's name.

@@ -11,7 +11,6 @@
 namespace ridizudi::testing {
 namespace {
 
-const std::string kPointerAfterTheFirstMuse = " 4 \r\n\x1a" + std::string(122, '\0');
 // The notice wait and the rest of a run, with room for a sanitised build on a busy machine.
 constexpr Milliseconds kAWholeRun{20'000};
 
@@ -99,7 +98,7 @@ TEST_P(HungUpUnderNohup, TheRunGoesOnUndrawnAndSavesThePointer) {
   const auto elapsed = std::chrono::steady_clock::now() - startedAt;
   const auto cpu = childrenCpuTime() - cpuBefore;
   EXPECT_TRUE(exitedWith(status, 0));
-  EXPECT_EQ(directory.read(kPointerFile), kPointerAfterTheFirstMuse);
+  EXPECT_EQ(directory.read(kPointerFile), kNewPointer);
   // A run that spins uses the processor for all of its wait; one that waits, a small part of it.
   EXPECT_LT(cpu * 2, elapsed) << "cpu " << cpu.count() << " us";
 }

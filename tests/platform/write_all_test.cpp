@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -32,15 +33,27 @@ TEST(WriteAll, GetsEveryByteThroughAPipeFarSmallerThanTheText) {
   EXPECT_TRUE(received == text) << "received " << received.size() << " of " << text.size();
 }
 
-TEST(WriteAll, SaysWhenTheDescriptorRefuses) {
+// Each refusal comes back with its reason, as the text form's failure is told by it.
+TEST(WriteAll, SaysWhenAndWhyTheDescriptorRefuses) {
   EXPECT_FALSE(writeAll(-1, "x"));
+  EXPECT_EQ(writeAllOrError(-1, "x"), EBADF);
   std::array<int, 2> ends{};
   ASSERT_EQ(::pipe(ends.data()), 0);
   ::close(ends[0]);
   void (*before)(int) = std::signal(SIGPIPE, SIG_IGN);  // as the program has it
   EXPECT_FALSE(writeAll(ends[1], "no reader"));
+  EXPECT_EQ(writeAllOrError(ends[1], "no reader"), EPIPE);
   std::signal(SIGPIPE, before);
   ::close(ends[1]);
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  EXPECT_EQ(writeAllOrError(full, "a full disk"), ENOSPC);
+  ::close(full);
+  const int readOnly = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(readOnly, 0);
+  EXPECT_EQ(writeAllOrError(readOnly, "opened for reading"), EBADF);
+  EXPECT_EQ(writeAllOrError(readOnly, ""), 0) << "nothing to write is no failure";
+  ::close(readOnly);
 }
 
 }  // namespace

@@ -120,6 +120,12 @@ PtyRun::PtyRun(const PtyOptions& options) : screen_(options.rows, options.column
     outputPipe_ = pipeEnds[0];
     setFlag(outputPipe_, O_NONBLOCK, 0);
   }
+  std::array<int, 2> errorEnds{-1, -1};
+  if (options.captureStandardError) {
+    if (::pipe2(errorEnds.data(), O_CLOEXEC) != 0) fail("pipe2");
+    errorPipe_ = errorEnds[0];
+    setFlag(errorPipe_, O_NONBLOCK, 0);
+  }
   if (!options.typedAhead.empty()) type(options.typedAhead);
 
   // Everything the child needs is made before the fork.
@@ -164,8 +170,10 @@ PtyRun::PtyRun(const PtyOptions& options) : screen_(options.rows, options.column
       const rlimit noCore{0, 0};  // the signals the tests send leave no core files
       ::setrlimit(RLIMIT_CORE, &noCore);
       ::dup2(options.standardInput >= 0 ? options.standardInput : slave, STDIN_FILENO);
-      ::dup2(options.captureStandardOutput ? pipeEnds[1] : slave, STDOUT_FILENO);
-      ::dup2(slave, STDERR_FILENO);
+      const int output = options.standardOutput >= 0 ? options.standardOutput : pipeEnds[1];
+      ::dup2(output >= 0 ? output : slave, STDOUT_FILENO);
+      ::dup2(options.captureStandardError ? errorEnds[1] : slave, STDERR_FILENO);
+      for (int closed : options.closedDescriptors) ::close(closed);
       if (::chdir(options.directory.c_str()) == 0) {
         ::execve(options.program.c_str(), argv.data(), envp.data());
       }
@@ -187,6 +195,7 @@ PtyRun::PtyRun(const PtyOptions& options) : screen_(options.rows, options.column
     (void)!::write(pidPipe[1], &program, sizeof program);
     ::close(slave);
     if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
+    if (errorEnds[1] >= 0) ::close(errorEnds[1]);
     int status = 0;
     while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
     }
@@ -212,6 +221,7 @@ PtyRun::PtyRun(const PtyOptions& options) : screen_(options.rows, options.column
     ::close(slave);
     ::close(master_);
     if (outputPipe_ >= 0) ::close(outputPipe_);
+    if (errorPipe_ >= 0) ::close(errorPipe_);
     ::waitpid(leader_, nullptr, 0);
     errno = execError;
     fail("cannot run '" + options.program + "' in '" + options.directory + "'");
@@ -219,6 +229,7 @@ PtyRun::PtyRun(const PtyOptions& options) : screen_(options.rows, options.column
   // Only the program holds the terminal now, so its end shows as the end of the output (EIO).
   ::close(slave);
   if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
+  if (errorEnds[1] >= 0) ::close(errorEnds[1]);
 }
 
 PtyRun::~PtyRun() {
@@ -228,6 +239,7 @@ PtyRun::~PtyRun() {
     ::waitpid(leader_, nullptr, 0);
   }
   if (outputPipe_ >= 0) ::close(outputPipe_);
+  if (errorPipe_ >= 0) ::close(errorPipe_);
   if (master_ >= 0) ::close(master_);
 }
 
@@ -319,18 +331,22 @@ bool PtyRun::waitForForeground(pid_t group, Milliseconds deadline) {
 }
 
 void PtyRun::pump(Milliseconds timeout) {
-  std::array<pollfd, 2> ready{pollfd{terminalClosed_ ? -1 : master_, POLLIN, 0},
-                              pollfd{outputPipe_, POLLIN, 0}};
+  std::array<pollfd, 3> ready{pollfd{terminalClosed_ ? -1 : master_, POLLIN, 0},
+                              pollfd{outputPipe_, POLLIN, 0}, pollfd{errorPipe_, POLLIN, 0}};
   if (::poll(ready.data(), ready.size(), static_cast<int>(timeout.count())) <= 0) return;
   if (ready[0].revents != 0) {
     const std::size_t before = terminalOutput_.size();
     terminalClosed_ = !readAvailable(master_, terminalOutput_);
     screen_.feed(std::string_view(terminalOutput_).substr(before));
   }
-  if (ready[1].revents != 0 && !readAvailable(outputPipe_, standardOutput_)) {
-    ::close(outputPipe_);
-    outputPipe_ = -1;
-  }
+  const auto drain = [](pollfd& pipe, int& fd, std::string& out) {
+    if (pipe.revents != 0 && !readAvailable(fd, out)) {
+      ::close(fd);
+      fd = -1;
+    }
+  };
+  drain(ready[1], outputPipe_, standardOutput_);
+  drain(ready[2], errorPipe_, standardError_);
 }
 
 bool PtyRun::waitFor(const std::function<bool(const VtermScreen&)>& holds, Milliseconds deadline) {

@@ -34,6 +34,12 @@ struct PtyOptions {
   int standardInput = -1;
   // Standard output to a pipe instead of the terminal; what it carries is `standardOutput()`.
   bool captureStandardOutput = false;
+  // The child's standard output, or -1 for the terminal (or the pipe above). Not closed by the run.
+  int standardOutput = -1;
+  // Standard error to a pipe instead of the terminal; what it carries is `standardError()`.
+  bool captureStandardError = false;
+  // Descriptors among 0, 1 and 2 that the program starts with closed, as `prog >&-` leaves them.
+  std::vector<int> closedDescriptors;
   // Started as a background job: the shell (the session leader) keeps the terminal's foreground.
   bool inBackground = false;
   // The program itself leads the terminal's session, as when a terminal emulator or ssh runs it
@@ -87,6 +93,8 @@ class PtyRun {
   // Every byte the child wrote to the terminal, and to the captured standard output.
   const std::string& terminalOutput() const { return terminalOutput_; }
   const std::string& standardOutput() const { return standardOutput_; }
+  const std::string& standardError() const { return standardError_; }
+  pid_t programId() const { return program_; }
   // The terminal's settings as they were before the child started, and as they are now.
   const termios& initialSettings() const { return initialSettings_; }
   termios settingsNow() const;
@@ -97,18 +105,20 @@ class PtyRun {
   void pump(Milliseconds timeout);
   // Waits for the terminal's foreground to be the process group `group`.
   bool waitForForeground(pid_t group, Milliseconds deadline);
-  bool outputEnded() const { return terminalClosed_ && outputPipe_ < 0; }
+  bool outputEnded() const { return terminalClosed_ && outputPipe_ < 0 && errorPipe_ < 0; }
 
   VtermScreen screen_;
   int master_ = -1;
   bool terminalClosed_ = false;  // the child and all it started have let go of the terminal
   int outputPipe_ = -1;
+  int errorPipe_ = -1;
   pid_t leader_ = -1;  // the session leader, whose end is the program's
   pid_t program_ = -1;
   std::optional<int> status_;
   termios initialSettings_{};
   std::string terminalOutput_;
   std::string standardOutput_;
+  std::string standardError_;
 };
 
 // Whether two terminal settings agree in every flag and control character.

@@ -1,0 +1,42 @@
+// The command line of both programs: a few options, read before the terminal or any file is
+// touched, so that asking for help or the version never costs a muse.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ridizudi::cli {
+
+enum class Request {
+  Run,      // the program's own work
+  Help,     // -h, --help: the usage on standard output
+  Version,  // --version: the program's name and version on standard output
+  Misuse,   // an option the program does not know: the usage on standard error
+};
+
+struct Options {
+  Request request = Request::Run;
+  bool pcColours = false;          // --pc-colours: the screens in the PC's own palette
+  std::vector<std::string> words;  // the arguments that are not options, in order
+  std::string unknown;             // the option that made it a misuse
+};
+
+// A program as its command line knows it.
+struct Program {
+  std::string_view name;   // as --version and the messages name it
+  std::string_view usage;  // the short usage, each line ending in "\n"
+  bool takesPcColours = false;
+  int outputFailedStatus = 1;  // the exit status when standard output refuses what it is given
+};
+
+// Reads the arguments after the program's name, in order: the first of -h, --help, --version or
+// an unknown option decides; "--" makes every later argument a word, and so is "-" alone.
+Options readOptions(std::span<const char* const> arguments, const Program& program);
+
+// Answers Help, Version and Misuse; the exit status: 0, 2 for a misuse, the program's own when
+// standard output could not take the answer.
+int answer(const Options& options, const Program& program);
+
+}  // namespace ridizudi::cli

@@ -1,0 +1,203 @@
+// Both programs' command lines, run as a user types them on a terminal: what each prints and
+// where, its exit status, and that asking for help or the version touches nothing.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli/programs.h"
+#include "cli/version.h"
+#include "e2e_support.h"
+
+namespace ridizudi::testing {
+namespace {
+
+using cli::Program;
+
+// Far under the notice's five seconds: an answer does not wait.
+constexpr Milliseconds kNoWait{3000};
+constexpr std::size_t kUsageWidth = 79;
+
+enum class Answer { Nothing, Usage, Version, Report };
+
+struct OptionCase {
+  const char* name;
+  const Program* program;  // a pointer: a reference member spoils rows with an empty vector
+  std::vector<std::string> arguments;
+  Answer standardOutput;
+  Answer standardError;
+  std::string unknown;  // the option the error names, when standard error holds the usage
+  int status;
+};
+
+const OptionCase kCases[] = {
+    {"help", &cli::kRidizudi, {"--help"}, Answer::Usage, Answer::Nothing, "", 0},
+    {"short help", &cli::kRidizudi, {"-h"}, Answer::Usage, Answer::Nothing, "", 0},
+    {"version", &cli::kRidizudi, {"--version"}, Answer::Version, Answer::Nothing, "", 0},
+    {"version after a word",
+     &cli::kRidizudi,
+     {"today", "--version"},
+     Answer::Version,
+     Answer::Nothing,
+     "",
+     0},
+    {"help before an unknown option",
+     &cli::kRidizudi,
+     {"-h", "--bogus"},
+     Answer::Usage,
+     Answer::Nothing,
+     "",
+     0},
+    {"unknown option", &cli::kRidizudi, {"--bogus"}, Answer::Nothing, Answer::Usage, "--bogus", 2},
+    {"unknown short option", &cli::kRidizudi, {"-v"}, Answer::Nothing, Answer::Usage, "-v", 2},
+    {"unknown option before help",
+     &cli::kRidizudi,
+     {"--colours", "--help"},
+     Answer::Nothing,
+     Answer::Usage,
+     "--colours",
+     2},
+    {"checker help", &cli::kRidizudiCheck, {"--help"}, Answer::Usage, Answer::Nothing, "", 0},
+    {"checker short help", &cli::kRidizudiCheck, {"-h"}, Answer::Usage, Answer::Nothing, "", 0},
+    {"checker version",
+     &cli::kRidizudiCheck,
+     {"--version"},
+     Answer::Version,
+     Answer::Nothing,
+     "",
+     0},
+    {"checker has no colours",
+     &cli::kRidizudiCheck,
+     {"--pc-colours"},
+     Answer::Nothing,
+     Answer::Usage,
+     "--pc-colours",
+     2},
+    {"checker unknown option",
+     &cli::kRidizudiCheck,
+     {"-x", "notes.txt"},
+     Answer::Nothing,
+     Answer::Usage,
+     "-x",
+     2},
+    {"checker two files", &cli::kRidizudiCheck, {"a", "b"}, Answer::Nothing, Answer::Usage, "", 2},
+    {"checker file named as an option",
+     &cli::kRidizudiCheck,
+     {"--", "--version"},
+     Answer::Report,
+     Answer::Nothing,
+     "",
+     0},
+    {"checker default file after --",
+     &cli::kRidizudiCheck,
+     {"--"},
+     Answer::Report,
+     Answer::Nothing,
+     "",
+     0},
+};
+
+std::string binaryOf(const Program& program) {
+  return &program == &cli::kRidizudi ? programBinary() : checkBinary();
+}
+
+std::string expected(Answer answer, const OptionCase& c) {
+  const std::string name(c.program->name);
+  switch (answer) {
+    case Answer::Usage:
+      return (c.unknown.empty() ? "" : name + ": unknown option " + c.unknown + "\n") +
+             std::string(c.program->usage);
+    case Answer::Version:
+      return name + " " + std::string(kVersion) + "\n";
+    case Answer::Nothing:
+    case Answer::Report:
+      break;
+  }
+  return "";
+}
+
+// What the terminal showed, with the line ends the terminal's output processing made put back.
+std::string asWritten(std::string shown) {
+  for (std::size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.erase(at, 1);
+  return shown;
+}
+
+std::map<std::string, std::string> filesIn(const TempDir& directory) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory.path)) {
+    const std::string name = entry.path().filename().string();
+    files[name] = directory.read(name);
+  }
+  return files;
+}
+
+TEST(Options, TableOfCommandLinesOfBothPrograms) {
+  for (const OptionCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir directory;
+    directory.write(kDataFile, kOneMuse);
+    directory.write(kPointerFile, kOldPointer);
+    directory.write("--version", kOneMuse);  // a data file whose name looks like an option
+    const auto before = filesIn(directory);
+    PtyOptions options = programIn(directory);
+    options.program = binaryOf(*c.program);
+    options.arguments = c.arguments;
+    options.captureStandardError = true;  // standard output stays the terminal
+    PtyRun run(options);
+    ASSERT_TRUE(exitedWith(run.waitExit(kNoWait), c.status)) << run.screen().screenText();
+    const std::string out = asWritten(run.terminalOutput());
+    if (c.standardOutput == Answer::Report) {
+      const std::string file = c.arguments.back() == "--" ? kDataFile : c.arguments.back();
+      EXPECT_TRUE(out.starts_with(file + ":")) << out;
+      EXPECT_NE(out.find(" 1 muses, 0 findings\n"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(out, expected(c.standardOutput, c));
+    }
+    EXPECT_EQ(run.standardError(), expected(c.standardError, c));
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << "nothing drawn";
+    EXPECT_TRUE(sameSettings(run.initialSettings(), run.settingsNow()));
+    EXPECT_EQ(filesIn(directory), before) << "no file made, read into or changed";
+  }
+}
+
+// The usage is short enough for a terminal of 80 columns, and names what the program takes.
+TEST(Options, UsagesFitTheTerminalAndNameTheOptions) {
+  for (const Program* program : {&cli::kRidizudi, &cli::kRidizudiCheck}) {
+    SCOPED_TRACE(program->name);
+    const std::string usage(program->usage);
+    EXPECT_TRUE(usage.starts_with("usage: " + std::string(program->name) + " ")) << usage;
+    EXPECT_TRUE(usage.ends_with("\n"));
+    for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      EXPECT_LE(end - start, kUsageWidth) << usage.substr(start, end - start);
+    }
+    for (const char* option : {"-h", "--help", "--version"}) {
+      EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(usage.find("--pc-colours") != std::string::npos, program->takesPcColours);
+  }
+}
+
+// Words that are not options, and options after "--", leave an ordinary run as it was.
+TEST(Options, WordsAndOptionsAfterTheEndMarkMakeAnOrdinaryRun) {
+  const std::vector<std::vector<std::string>> commandLines = {
+      {"today"}, {"--", "--help"}, {"--pc-colours"}, {"a", "--pc-colours", "--", "-x"}};
+  for (const auto& arguments : commandLines) {
+    SCOPED_TRACE(arguments.front());
+    TempDir directory;
+    directory.write(kDataFile, kOneMuse);
+    directory.write(kPointerFile, kOldPointer);
+    PtyOptions options = programIn(directory);
+    options.arguments = arguments;
+    options.typedAhead = "x";  // ends the notice wait at once
+    PtyRun run(options);
+    ASSERT_TRUE(exitedWith(run.waitExit(), 0)) << run.screen().screenText();
+    EXPECT_NE(run.screen().screenText().find("The first muse"), std::string::npos)
+        << run.screen().screenText();
+    EXPECT_EQ(directory.read(kPointerFile), kNewPointer);
+    expectTerminalGivenBack(run);
+  }
+}
+
+}  // namespace
+}  // namespace ridizudi::testing
