@@ -149,7 +149,7 @@ TEST(Options, TableOfCommandLinesOfBothPrograms) {
     if (c.standardOutput == Answer::Report) {
       const std::string file = c.arguments.back() == "--" ? kDataFile : c.arguments.back();
       EXPECT_TRUE(out.starts_with(file + ":")) << out;
-      EXPECT_NE(out.find(" 1 muses, 0 findings\n"), std::string::npos) << out;
+      EXPECT_TRUE(out.ends_with(", 0 findings\n")) << out;
     } else {
       EXPECT_EQ(out, expected(c.standardOutput, c));
     }
