@@ -24,6 +24,7 @@ struct SystemFileSystem final : FileSystem {
     return ::write(fd, bytes, count);
   }
   int fsync(int fd) override { return ::fsync(fd); }
+  int fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
   int close(int fd) override { return ::close(fd); }
   int rename(const char* from, const char* to) override { return std::rename(from, to); }
   int unlink(const char* path) override { return ::unlink(path); }

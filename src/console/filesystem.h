@@ -21,6 +21,7 @@ struct FileSystem {
   virtual ssize_t pread(int fd, void* bytes, std::size_t count, off_t offset) = 0;
   virtual ssize_t write(int fd, const void* bytes, std::size_t count) = 0;
   virtual int fsync(int fd) = 0;
+  virtual int fchmod(int fd, mode_t mode) = 0;
   virtual int close(int fd) = 0;
   virtual int rename(const char* from, const char* to) = 0;
   virtual int unlink(const char* path) = 0;

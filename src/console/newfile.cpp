@@ -189,7 +189,8 @@ std::string leafOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int createNewFile(FileSystem& fs, const std::string& realPath, std::string& newPath) {
+int createNewFile(FileSystem& fs, const std::string& realPath, std::string& newPath, mode_t mode,
+                  bool keepMode) {
   static unsigned counter = 0;
   removeStaleNewFiles(fs, realPath);
   const std::string stem =
@@ -197,8 +198,11 @@ int createNewFile(FileSystem& fs, const std::string& realPath, std::string& newP
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     newPath = stem + std::to_string(counter++) + std::string(kSuffix);
     PendingSlot* slot = keepPending(newPath);
-    const int fd = fs.open(newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = fs.open(newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 && holdNewFile(fs, fd)) {
+      // Only what the umask took away is given back, so the file never has more than `mode`;
+      // where that fails it has less, and is still written.
+      if (keepMode) fs.fchmod(fd, mode);
       // The file's own descriptor is closed before the rename, its copy only once it is placed.
       if (slot != nullptr) slot->holder = ::fcntl(fd, F_DUPFD_CLOEXEC, fd + 1);
       return fd;

@@ -4,6 +4,8 @@
 // removes it, and the next create beside the same name removes any that a killed run left.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace ridizudi {
@@ -20,7 +22,9 @@ std::string leafOf(const std::string& path);
 // holds, locked until it is placed or removed, and returns its descriptor; raises 67, 70 or 72
 // when it cannot. The name is known to the signal path before the file exists, so no moment has a
 // new file it cannot remove.
-int createNewFile(FileSystem& fs, const std::string& realPath, std::string& newPath);
+// It is made with `mode`, and keeps all of it whatever the umask when `keepMode` is set.
+int createNewFile(FileSystem& fs, const std::string& realPath, std::string& newPath, mode_t mode,
+                  bool keepMode);
 // The new file has taken the real name: nothing is left to remove.
 void newFilePlaced(std::string& newPath);
 // The new file is given up: removed now.

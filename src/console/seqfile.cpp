@@ -35,6 +35,8 @@ constexpr std::size_t kMaxItemLength = 255;
 constexpr unsigned char kBlank = 0x20;
 constexpr unsigned char kComma = 0x2C;
 constexpr int kEnd = -1;  // what taking a byte gives once the data has ended
+constexpr mode_t kPermissionBits = 0777;
+constexpr mode_t kNewFileMode = 0666;
 
 // Bytes that the item reader appends without a rule of their own, so a run of them goes in whole.
 using ByteSet = std::array<bool, 256>;
@@ -396,29 +398,32 @@ std::unique_ptr<SeqFile> openForReading(FileTable& files, std::string path) {
 // The data goes to a new file that replaces the old one only when it is complete, so a crash or a
 // full disk never leaves a half-written pointer file; the old file stays until then.
 std::unique_ptr<SeqFile> openForWriting(FileTable& files, std::string path) {
-  auto name = entryNameOf(files.fs, path);
-  if (!name) raiseError(code::kTooManyFiles);
+  auto entry = entryNameOf(files.fs, path);
+  if (!entry) raiseError(code::kTooManyFiles);
   // The same file open under another number is found first, before anything that stops a new file.
-  for (const auto& entry : files.open) {
-    if (entry->mode == FileMode::Output && entry->name == *name) {
-      raiseError(code::kFileAlreadyOpen);
-    }
+  for (const auto& open : files.open) {
+    if (open->mode == FileMode::Output && open->name == *entry) raiseError(code::kFileAlreadyOpen);
   }
   struct stat st {};
   if (files.fs.stat(path.c_str(), &st) == 0) {
     // What is in the way is left as it is: a name that is not a file cannot be created.
     if (!isRegularFile(st)) raiseError(code::kTooManyFiles);
-    for (const auto& entry : files.open) {
-      if (entry->mode == FileMode::Input && entry->file == idOf(st)) {
+    for (const auto& open : files.open) {
+      if (open->mode == FileMode::Input && open->file == idOf(st)) {
         raiseError(code::kFileAlreadyOpen);
       }
     }
   }
+  // A file replaced keeps its permissions (a link replaced is no file of ours to take them from);
+  // a new one gets what the umask leaves of read and write for all.
+  struct stat old {};
+  const bool replacing = files.fs.lstat(path.c_str(), &old) == 0 && isRegularFile(old);
+  const mode_t mode = replacing ? old.st_mode & kPermissionBits : kNewFileMode;
   auto f = std::make_unique<SeqFile>(files.fs);
   f->mode = FileMode::Output;
   f->path = std::move(path);
-  f->name = std::move(*name);
-  f->fd = createNewFile(files.fs, f->path, f->newPath);
+  f->name = std::move(*entry);
+  f->fd = createNewFile(files.fs, f->path, f->newPath, mode, replacing);
   return f;
 }
 
@@ -428,7 +433,7 @@ void openFile(FileTable& files, int number, std::string_view name, FileMode mode
   if (number < kFirstFileNumber || number > kLastFileNumber) raiseError(code::kBadFileNumber);
   if (findFile(files, number) != nullptr) raiseError(code::kFileAlreadyOpen);
   std::string path = resolve(files, name);
-  auto f = mode == FileMode::Output ? openForWriting(files, std::move(path))
+  auto f = mode == FileMode::Output ? openForWriting(files, path)
                                     : openForReading(files, std::move(path));
   f->number = number;
   files.open.push_back(std::move(f));

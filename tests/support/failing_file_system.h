@@ -22,6 +22,7 @@ enum class FileCall {
   Pread,
   Write,
   Fsync,
+  Fchmod,
   Close,
   Rename,
   Unlink,
@@ -56,7 +57,10 @@ class FailingFileSystem final : public FileSystem {
 
   void plan(Fault fault) { faults_.push_back(fault); }
 
+  std::vector<mode_t> createModes;  // the mode each open that may create a file asked for
+
   int open(const char* path, int flags, mode_t mode) override {
+    if ((flags & O_CREAT) != 0) createModes.push_back(mode);
     if (const Fault* fault = due(FileCall::Open, pathOf(path, flags), flags)) return fail(*fault);
     const int fd = real().open(path, flags, mode);
     if (fd >= 0) paths_[fd] = pathOf(path, flags);
@@ -87,6 +91,10 @@ class FailingFileSystem final : public FileSystem {
   int fsync(int fd) override {
     if (const Fault* fault = due(FileCall::Fsync, paths_[fd])) return fail(*fault);
     return real().fsync(fd);
+  }
+  int fchmod(int fd, mode_t mode) override {
+    if (const Fault* fault = due(FileCall::Fchmod, paths_[fd])) return fail(*fault);
+    return real().fchmod(fd, mode);
   }
   // A failed close still releases the descriptor, as the system's does.
   int close(int fd) override {
