@@ -65,17 +65,15 @@ fuzz:
 	done
 
 # Both programs, their man pages, and README, licence and sample under share/doc/ridizudi.
-# `make uninstall` (with the same DESTDIR) removes what the last `make install` put in place, as
-# cmake listed it in build/release/install_manifest.txt.
-MANIFEST := build/release/install_manifest.txt
+# `make uninstall` removes what the last `make install` put in place and the directories it made,
+# as scripts/install-tree recorded them in build/install-record, which `make clean` leaves; with
+# no record, the files make install puts under DESTDIR and PREFIX.
+INSTALL_RECORD := build/install-record
 install: release
-	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+	scripts/install-tree build/release "$(PREFIX)" "$(DESTDIR)" $(INSTALL_RECORD)
 
 uninstall:
-	@[ -f $(MANIFEST) ] || { echo "Nothing was installed from this tree."; exit 1; }
-	@sed 's|^|$(DESTDIR)|' $(MANIFEST) | xargs -r -d '\n' rm -fv
-	@sed -n 's|^\(.*\)/README.md$$|$(DESTDIR)\1|p' $(MANIFEST) | xargs -r -d '\n' rmdir -v
-	@rm -f $(MANIFEST)
+	@scripts/uninstall-tree "$(PREFIX)" "$(DESTDIR)" $(INSTALL_RECORD)
 
 # A Debian package in build/package, listed and checked (and linted) by scripts/check-package.
 package:
@@ -87,5 +85,11 @@ package:
 	cd build/package && cpack -G DEB
 	scripts/check-package build/package/ridizudi_*.deb
 
+# Everything built; the record of the last install stays for make uninstall.
 clean:
-	rm -rf build
+	@if [ -d $(INSTALL_RECORD) ]; then \
+	  echo "rm -rf build (all but $(INSTALL_RECORD))"; \
+	  find build -mindepth 1 -maxdepth 1 ! -name install-record -exec rm -rf {} +; \
+	else \
+	  echo "rm -rf build"; rm -rf build; \
+	fi
