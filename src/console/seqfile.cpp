@@ -16,6 +16,7 @@
 
 #include "console/filesystem.h"
 #include "console/linebytes.h"
+#include "console/linkedfile.h"
 #include "console/newfile.h"
 #include "console/rulebytes.h"
 #include "console/runerror.h"
@@ -87,7 +88,7 @@ struct SeqFile {
   int number = 0;
   FileMode mode = FileMode::Input;
   int fd = -1;
-  std::string path;  // the name as resolved in the table's directory
+  std::string path;  // the name as resolved in the table's directory; written, the file it reaches
 
   // Input
   FileId file;                    // the file that was opened, for the same-file checks
@@ -397,7 +398,8 @@ std::unique_ptr<SeqFile> openForReading(FileTable& files, std::string path) {
 
 // The data goes to a new file that replaces the old one only when it is complete, so a crash or a
 // full disk never leaves a half-written pointer file; the old file stays until then.
-std::unique_ptr<SeqFile> openForWriting(FileTable& files, std::string path) {
+std::unique_ptr<SeqFile> openForWriting(FileTable& files, const std::string& name) {
+  std::string path = fileToWrite(files.fs, name);
   auto entry = entryNameOf(files.fs, path);
   if (!entry) raiseError(code::kTooManyFiles);
   // The same file open under another number is found first, before anything that stops a new file.
@@ -530,7 +532,7 @@ void closeAll(FileTable& files) {
 }
 
 void deleteFile(FileTable& files, std::string_view name) {
-  std::string path = resolve(files, name);
+  std::string path = fileToWrite(files.fs, resolve(files, name));
   auto entryName = entryNameOf(files.fs, path);
   bool beingWritten =
       entryName && std::any_of(files.open.begin(), files.open.end(), [&](const auto& entry) {
