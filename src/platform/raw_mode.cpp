@@ -33,6 +33,7 @@ termios rawFrom(const termios& original) {
   raw.c_lflag &= ~(ICANON | ECHO | ECHOE | ECHOK | ECHONL | IEXTEN);
   raw.c_lflag |= ISIG | NOFLSH;  // Ctrl-C is the break request; typed keys survive it
   raw.c_iflag &= ~(ICRNL | INLCR | IGNCR | IXON | ISTRIP);  // Enter reads 13, Ctrl-S is a key
+  raw.c_oflag &= ~OPOST;  // a line end is what the renderer writes, not a CR added to it
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
   return raw;

@@ -6,7 +6,8 @@
 namespace ridizudi {
 
 // The settings the program reads keys with: no echo, no line editing, reads that never wait,
-// Ctrl-C still a signal (the break request), nothing flushed on it. Output is left as it was.
+// Ctrl-C still a signal (the break request), nothing flushed on it; output written as it is, no
+// CR added before a line feed (the renderer's bytes are right either way).
 termios rawFrom(const termios& original);
 
 // Raw mode on `ttyFd` whenever this process has the terminal in its foreground; the settings it

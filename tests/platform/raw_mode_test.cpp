@@ -34,10 +34,13 @@ TEST(RawFrom, KeepsCtrlCASignalAndTheTypedKeysThroughIt) {
   EXPECT_EQ(raw.c_cc[VINTR], 3);
 }
 
-TEST(RawFrom, LeavesOutputAndLineSettingsAlone) {
+// Output goes out as written: no CR added before each line feed, which would double every line
+// end the renderer writes as CR LF. The rest of the output and line settings stay.
+TEST(RawFrom, WritesOutputAsItIsAndLeavesTheLineSettingsAlone) {
   const termios original = cooked();
   const termios raw = rawFrom(original);
-  EXPECT_EQ(raw.c_oflag, original.c_oflag);
+  EXPECT_EQ(raw.c_oflag & OPOST, 0u);
+  EXPECT_EQ(raw.c_oflag | OPOST, original.c_oflag);
   EXPECT_EQ(raw.c_cflag, original.c_cflag);
   EXPECT_NE(raw.c_iflag & IUTF8, 0u);
 }
