@@ -22,6 +22,8 @@ constexpr std::string_view kAutowrapOff = "\x1b[?7l";  // the last column neithe
 constexpr std::string_view kAutowrapOn = "\x1b[?7h";   // the terminal's usual line wrap
 constexpr std::string_view kCursorHidden = "\x1b[?25l";  // hide the cursor
 constexpr std::string_view kCursorShown = "\x1b[?25h";   // show the cursor
+constexpr std::string_view kNewLine =
+    "\r\n";  // to column 1 of the row below, scrolling at the bottom
 
 // Rewriting more cells than this to move the cursor over them never beats a CUF.
 constexpr int kLongestRewrite = 8;
@@ -275,9 +277,9 @@ struct Painted {
 };
 
 // The first of the two ways to the next frame: write what differs from the last one.
-Painted paintChanges(const Layout& layout, const Frame& last) {
+Painted paintChanges(const Layout& layout, const Frame& last, std::optional<std::uint8_t> pen) {
   Painted painted;
-  painted.pen.cursor = clippedCursor(last, layout.visible);
+  painted.pen = {clippedCursor(last, layout.visible), pen};
   const Shown shown = shownOf(last.cells);
   painted.rows = Painter{layout, shown}.paint(painted.bytes, painted.pen);
   return painted;
@@ -286,12 +288,12 @@ Painted paintChanges(const Layout& layout, const Frame& last) {
 // The other: one clear, then every cell that the clear does not give. With a fill the clear is in
 // its colours and the pen keeps them; without one it is in the default colours, which show no
 // cell of the model.
-Painted clearAndPaint(const Layout& layout, std::optional<std::uint8_t> fill, CursorPlace cursor) {
+Painted clearAndPaint(const Layout& layout, std::optional<std::uint8_t> fill, Pen pen) {
   Painted painted;
-  painted.pen.cursor = cursor;  // an ED does not move the cursor
+  painted.pen.cursor = pen.cursor;  // an ED does not move the cursor
   Shown shown;
   if (fill) {
-    painted.bytes = renditionChange(std::nullopt, *fill, layout.traits);
+    painted.bytes = renditionChange(pen.rendition, *fill, layout.traits);
     painted.pen.rendition = fill;
     shown.fill(Cell{kBlank, *fill});
   } else {
@@ -317,8 +319,8 @@ Frame frameOf(const TextScreen& screen) {
   return {screen.cells(), screen.cursorRow(), screen.cursorColumn(), screen.cursorVisible()};
 }
 
-std::string renderFrame(const std::optional<Frame>& last, const Frame& next, TerminalSize size,
-                        TerminalTraits traits) {
+Rendered renderFrameFrom(const std::optional<Frame>& last, std::optional<std::uint8_t> pen,
+                         const Frame& next, TerminalSize size, TerminalTraits traits) {
   const Layout layout{next, visibleOf(size), size, traits};
   const std::optional<std::uint8_t> fill = layout.clearFill();
   std::string out;
@@ -327,14 +329,14 @@ std::string renderFrame(const std::optional<Frame>& last, const Frame& next, Ter
   if (!last) {
     // The terminal's content, cursor and pen are not known.
     out += kCursorHidden;
-    painted = clearAndPaint(layout, fill, CursorPlace{});
+    painted = clearAndPaint(layout, fill, Pen{});
   } else {
     cursorShown = last->cursorVisible;
-    painted = paintChanges(layout, *last);
+    painted = paintChanges(layout, *last, pen);
     // A screen that becomes mostly blank is cheaper cleared and written anew.
     if (fill && !painted.bytes.empty() &&
         clearingMightBeShorter(layout, *fill, painted.bytes.size())) {
-      Painted cleared = clearAndPaint(layout, fill, clippedCursor(*last, layout.visible));
+      Painted cleared = clearAndPaint(layout, fill, {clippedCursor(*last, layout.visible), pen});
       if (cleared.bytes.size() < painted.bytes.size()) painted = std::move(cleared);
     }
     // A visible cursor would be seen running over changes on several rows; within one row it
@@ -348,7 +350,12 @@ std::string renderFrame(const std::optional<Frame>& last, const Frame& next, Ter
   const CursorPlace cursor = clippedCursor(next, layout.visible);
   out += layout.move(painted.pen, cursor.row, cursor.column);
   if (cursorShown != next.cursorVisible) out += next.cursorVisible ? kCursorShown : kCursorHidden;
-  return out;
+  return {out, painted.pen.rendition};
+}
+
+std::string renderFrame(const std::optional<Frame>& last, const Frame& next, TerminalSize size,
+                        TerminalTraits traits) {
+  return renderFrameFrom(last, std::nullopt, next, size, traits).bytes;
 }
 
 std::string enterBytes() {
@@ -366,15 +373,77 @@ std::string leaveBytes(const Frame& frame, TerminalSize size) {
   return out;
 }
 
+namespace {
+
+// A row of the model that shows something: a glyph, or a colour other than the normal ones.
+bool holdsSomething(const Frame& frame, int row) {
+  for (int column = 1; column <= kColumns; ++column) {
+    const Cell cell = frame.cells[indexOf(row, column)];
+    if (cp437Glyph(cell.code) != U' ' || cell.attribute != kNormalAttribute) return true;
+  }
+  return false;
+}
+
+// Gives the pen the terminal's default colours, unless it has them already.
+std::string toDefaultColours(std::optional<std::uint8_t>& pen, TerminalTraits traits) {
+  if (pen && lookOf(*pen, traits) == Look{}) return {};
+  pen.reset();
+  if (lookOf(kNormalAttribute, traits) == Look{}) pen = kNormalAttribute;
+  return std::string(kResetRendition);
+}
+
+}  // namespace
+
+std::string closingBytes(const Frame& frame, TerminalSize size, TerminalTraits traits,
+                         std::optional<std::uint8_t> pen) {
+  const Visible visible = visibleOf(size);
+  int lastHolding = 0;
+  for (int row = visible.rows + 1; row <= kRows; ++row) {
+    if (holdsSomething(frame, row)) lastHolding = row;
+  }
+  std::string out;
+  if (lastHolding != 0) {
+    // The rows below the terminal's last one go out as lines under it, the terminal scrolling
+    // them into view, and the cursor ends on a fresh row for the shell's prompt.
+    out += cheapestMove(clippedCursor(frame, visible), {visible.rows, 1});
+    for (int row = visible.rows + 1; row <= lastHolding; ++row) {
+      // A line feed at the bottom scrolls in a row blanked in the pen's background, where the
+      // terminal erases in it.
+      out += toDefaultColours(pen, traits);
+      out += kNewLine;
+      int used = visible.columns;
+      while (used > 0 && frame.cells[indexOf(row, used)] == Cell{kBlank, kNormalAttribute}) --used;
+      for (int column = 1; column <= used; ++column) {
+        const Cell cell = frame.cells[indexOf(row, column)];
+        out += renditionChange(pen, cell.attribute, traits);
+        pen = cell.attribute;
+        appendUtf8(out, cp437Glyph(cell.code));
+      }
+    }
+    out += toDefaultColours(pen, traits);
+    out += kNewLine;
+  }
+  out += toDefaultColours(pen, traits);
+  out += kAutowrapOn;
+  if (!frame.cursorVisible) out += kCursorShown;
+  return out;
+}
+
 std::string Renderer::present(const Frame& next) {
-  std::string bytes = renderFrame(last_, next, size_, traits_);
+  Rendered rendered = renderFrameFrom(last_, pen_, next, size_, traits_);
   last_ = next;
-  return bytes;
+  pen_ = rendered.pen;
+  return std::move(rendered.bytes);
 }
 
 void Renderer::resize(TerminalSize size) {
   size_ = size;
   last_.reset();
+  pen_.reset();
+}
+
+std::string Renderer::closing() const {
+  return closingBytes(last_.value_or(Frame{}), size_, traits_, pen_);
 }
 
 }  // namespace ridizudi

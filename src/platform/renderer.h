@@ -2,6 +2,7 @@
 // last showed to a new one, and the bytes that enter and leave the program's use of it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,14 +34,31 @@ Frame frameOf(const TextScreen& screen);
 std::string renderFrame(const std::optional<Frame>& last, const Frame& next, TerminalSize size,
                         TerminalTraits traits);
 
+// The same from a pen known to give `pen` (nullopt: not known), and the pen the bytes leave.
+struct Rendered {
+  std::string bytes;
+  std::optional<std::uint8_t> pen;
+};
+Rendered renderFrameFrom(const std::optional<Frame>& last, std::optional<std::uint8_t> pen,
+                         const Frame& next, TerminalSize size, TerminalTraits traits);
+
 // Written once when the program takes the terminal: the scroll region back to the whole screen
 // (its margins would stop the line feeds and relative moves), and autowrap off. The first frame,
 // drawn without a last one, clears the screen and hides the cursor. No alternate screen is used.
 std::string enterBytes();
 
-// Written once when the program gives the terminal back: colours reset, autowrap on, the cursor
-// at the frame's position (clipped to `size`) and shown. The screen keeps its content.
+// Written when the program gives the terminal back from wherever it stands (a signal): colours
+// reset, autowrap on, the cursor at the frame's position (clipped to `size`) and shown. The
+// screen keeps its content.
 std::string leaveBytes(const Frame& frame, TerminalSize size);
+
+// Written once at the end of a run, after `frame` was presented with the pen left giving `pen`:
+// only what the frame did not already do. On a terminal of fewer rows than the model, the model's
+// rows below the terminal's last one, up to the last that shows something, are written under it
+// as lines (the terminal scrolls them into view) and the cursor ends on a fresh row; then the
+// colours reset unless the pen has the default ones, autowrap on, and the cursor shown if hidden.
+std::string closingBytes(const Frame& frame, TerminalSize size, TerminalTraits traits,
+                         std::optional<std::uint8_t> pen);
 
 // Keeps the frame the terminal last showed, so each present writes only what changed.
 class Renderer {
@@ -54,7 +72,12 @@ class Renderer {
   // A new terminal size: the next present repaints everything.
   void resize(TerminalSize size);
   // The terminal's content is no longer known (after a suspend): the next present repaints.
-  void invalidate() { last_.reset(); }
+  void invalidate() {
+    last_.reset();
+    pen_.reset();
+  }
+  // The end of the run after the last present: closingBytes for the frame it showed.
+  std::string closing() const;
 
   TerminalSize size() const { return size_; }
   TerminalTraits traits() const { return traits_; }
@@ -64,6 +87,7 @@ class Renderer {
   TerminalSize size_;
   TerminalTraits traits_;
   std::optional<Frame> last_;
+  std::optional<std::uint8_t> pen_;  // what the pen gives after the last present
 };
 
 }  // namespace ridizudi

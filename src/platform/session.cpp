@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/present_plan.h"
 #include "platform/screentext.h"
 #include "platform/terminal_restore.h"
 #include "platform/write_all.h"
@@ -55,27 +56,34 @@ TerminalSession::~TerminalSession() {
 }
 
 void TerminalSession::present(const TextScreen& screen) {
+  carryOut(screen, false);
+}
+
+// The marks read and the plan's bytes written, in one write.
+void TerminalSession::carryOut(const TextScreen& screen, bool ending) {
   if (givenBack_) return;
   // Every present comes before a keyboard poll, so keys are read raw once the job is in front.
   const bool claimed = rawMode_.claim();
   if (mode_ != OutputMode::Drawn) return;
-  const bool resumed = signals_.takeResume() || claimed;
-  const bool resized = signals_.takeResize();
-  if (!resumed && !resized && shownChanges_ == screen.changes()) return;
+  PresentMarks marks;
+  marks.claimed = claimed;
+  marks.resumed = signals_.takeResume();
+  marks.resized = signals_.takeResize();
+  marks.changed = shownChanges_ != screen.changes();
+  marks.ending = ending;
   shownChanges_ = screen.changes();
-  std::string bytes;
-  if (resumed) bytes += enterBytes();  // the shell had the terminal in between
-  if (resized || resumed) renderer_.resize(terminalSize(kOutput));
-  bytes += renderer_.present(screen);
-  writeAll(kOutput, bytes);
-  setLeaveBytes(kOutput, leaveBytes(*renderer_.lastFrame(), renderer_.size()));
+  const bool sizeMayDiffer = marks.claimed || marks.resumed || marks.resized;
+  const TerminalSize size = sizeMayDiffer ? terminalSize(kOutput) : renderer_.size();
+  writeAll(kOutput, planPresent(renderer_, frameOf(screen), marks, size));
+  closed_ = ending;
+  setLeaveBytes(kOutput, leaveBytes(renderer_.lastFrame().value_or(Frame{}), renderer_.size()));
 }
 
 int TerminalSession::end(const TextScreen& screen) {
   if (givenBack_) return 0;
   int error = 0;
   if (mode_ == OutputMode::Drawn) {
-    present(screen);  // a terminal that has gone away is no failure of the run
+    carryOut(screen, true);  // a terminal that has gone away is no failure of the run
   } else {
     error = writeAllOrError(kOutput, screenText(screen));
   }
@@ -83,13 +91,13 @@ int TerminalSession::end(const TextScreen& screen) {
   return error;
 }
 
-// The drawn terminal's leave bytes; RawMode and SignalHandlers put back the settings and the
-// handlers when the session goes.
+// The drawn terminal's leave bytes, unless the end's closing bytes were written; RawMode and
+// SignalHandlers put back the settings and the handlers when the session goes.
 void TerminalSession::giveBack() {
   if (givenBack_) return;
   givenBack_ = true;
   speaker_.silence();
-  if (mode_ == OutputMode::Drawn) {
+  if (mode_ == OutputMode::Drawn && !closed_) {
     writeAll(kOutput, leaveBytes(renderer_.lastFrame().value_or(Frame{}), renderer_.size()));
   }
   clearLeaveBytes();

@@ -37,15 +37,15 @@ class TerminalSession {
   Speaker& speaker() { return speaker_; }
   OutputMode mode() const { return mode_; }
 
-  // Takes raw mode if the job has come to the foreground without it; then shows the model: the
-  // changes since the last present, in one write; everything after a resize, a resume or such a
-  // return to the foreground. A screen unchanged since the last present costs nothing.
+  // Takes raw mode if the job has come to the foreground without it; then shows the model as
+  // planPresent says, in one write.
   void present(const TextScreen& screen);
-  // The end of the run: the final screen (drawn, with the leave bytes, or as text), then the
+  // The end of the run: the final screen (drawn, with the closing bytes, or as text), then the
   // terminal given back. Returns 0, or the errno of a text form that could not be written.
   int end(const TextScreen& screen);
 
  private:
+  void carryOut(const TextScreen& screen, bool ending);
   void giveBack();
 
   TerminalTraits traits_;  // read once from TERM
@@ -57,6 +57,7 @@ class TerminalSession {
   TerminalSpeaker speaker_;
   Renderer renderer_;
   std::optional<std::uint64_t> shownChanges_;  // the screen's change count at the last present
+  bool closed_ = false;                        // the end's closing bytes were written
   bool givenBack_ = false;
 };
 

@@ -216,6 +216,41 @@ TEST(RendererBytes, EnterAndLeave) {
   EXPECT_EQ(leaveBytes(frame, TerminalSize{20, 60}), "\x1b[m\x1b[?7h\x1b[20;60H\x1b[?25h");
 }
 
+// The end writes only what the last present did not: autowrap on always, the colours reset only
+// where the pen has others, the cursor shown only where the frame hides it.
+TEST(RendererBytes, ClosingWritesOnlyWhatTheLastFrameDidNot) {
+  Frame shown;
+  shown.cursorVisible = true;
+  Frame hidden;
+  const struct {
+    const Frame& frame;
+    std::optional<std::uint8_t> pen;
+    TerminalTraits traits;
+    const char* bytes;
+  } cases[] = {
+      {shown, kNormalAttribute, kXtermDefault, "\x1b[?7h"},
+      {shown, kBarColours, kXtermDefault, "\x1b[m\x1b[?7h"},
+      {shown, std::nullopt, kXtermDefault, "\x1b[m\x1b[?7h"},
+      {hidden, kNormalAttribute, kXtermDefault, "\x1b[?7h\x1b[?25h"},
+      {shown, kNormalAttribute, kXterm, "\x1b[m\x1b[?7h"},  // the PC's grey on black
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(closingBytes(c.frame, kFull, c.traits, c.pen), c.bytes);
+  }
+}
+
+// A present starts from the pen the one before left: a cell in the same colours needs no SGR.
+TEST(RendererBytes, ThePenIsKnownFromOnePresentToTheNext) {
+  for (const TerminalTraits traits : {kXterm, kXtermDefault}) {
+    Renderer renderer(kFull, traits);
+    Frame frame;
+    put(frame, 1, 1, std::string(kColumns, ' '), 112);
+    renderer.present(frame);
+    put(frame, 1, 78, "9", 112);
+    EXPECT_EQ(renderer.present(frame), "\x1b[77C9\r") << traits.pcColours;
+  }
+}
+
 // The terminal is cleared once, in the fill colour where the erase takes it, else in the
 // default colours and every cell then written.
 TEST(RendererBytes, FullRepaintClearsOnce) {

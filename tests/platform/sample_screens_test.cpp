@@ -79,8 +79,7 @@ TEST(SampleScreens, ByteBudgetsOnAnXterm) {
   Renderer renderer(size, traits);
   const std::size_t notice = enterBytes().size() + renderer.present(frames[0]).size();
   const std::size_t finding = renderer.present(frames[1]).size();
-  const std::size_t display =
-      renderer.present(frames[2]).size() + leaveBytes(frames[2], size).size();
+  const std::size_t display = renderer.present(frames[2]).size() + renderer.closing().size();
   EXPECT_LE(finding, 100u);
   EXPECT_LE(notice + finding + display, 1721u);
   Frame ticked = frames[2];
