@@ -94,7 +94,7 @@ bool mayStillBeWriting(pid_t maker, const std::string& path) {
 
 // No save lasts a day: a leftover whose last change is older goes whatever its lock or its
 // maker's id says, so that an id taken again by another process keeps nothing for ever.
-constexpr time_t kOldestSave = 24 * 60 * 60;
+constexpr time_t kOldestSave = time_t{24} * 60 * 60;
 
 bool openRefused(int error) {
   return error == EACCES || error == EPERM;
@@ -163,7 +163,9 @@ void removeStaleNewFiles(FileSystem& fs, const std::string& realPath) {
   for (const std::string& name : names) {
     const std::optional<pid_t> maker = makerOf(name, stem);
     if (!maker) continue;
-    const std::string path = directory + "/" + name;
+    std::string path = directory;
+    path += '/';
+    path += name;
     if (*maker == ::getpid() && findPending(path) != nullptr) continue;  // being written now
     if (olderThanAnySave(fs, directoryFd, name.c_str())) {
       fs.unlinkAt(directoryFd, name.c_str());
