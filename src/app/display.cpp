@@ -140,7 +140,7 @@ void rewindData(StepContext& ctx) {
   enterStep(ctx.trap, kCloseDataFileToRewind);
   closeFile(ctx.files, kDataFile);
   enterStep(ctx.trap, kReopenDataFile);
-  openFile(ctx.files, kDataFile, kDataFileName, FileMode::Input);
+  openDataFile(ctx.files, kDataFile, kDataFileName);
   enterStep(ctx.trap, kCountHeaderSkip);
   // No clamp to 1: with HeaderEnd = 1 the header's caret line must stay next, or every wrap would
   // skip the first muse for good.

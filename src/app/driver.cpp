@@ -43,7 +43,7 @@ Resume fromStart(StepContext& ctx) {
   enterStep(trap, kSetDataFileHandler);
   setHandler(trap, kDataFileMissingHandler);
   enterStep(trap, kOpenDataFile);
-  openFile(ctx.files, kDataFile, kDataFileName, FileMode::Input);
+  openDataFile(ctx.files, kDataFile, kDataFileName);
   enterStep(trap, kSetNoPointerFileHandler);
   setHandler(trap, kNoPointerFileHandler);
   enterStep(trap, kOpenPointerFile);

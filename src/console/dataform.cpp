@@ -249,11 +249,17 @@ DataForm decideDataForm(std::string_view head) {
   const HighBytes high = highBytesOf(window);
   if (high.any && high.wellFormed) {
     bool readable = window.starts_with(kByteOrderMarkBytes);
-    if (!readable) {
-      decodeUtf8Text(window, [&readable](const DecodedCluster& cluster) {
-        if (cluster.fate == GlyphFate::Exact || cluster.fate == GlyphFate::Plain) readable = true;
-      });
+    FormDecoder decoder(DataForm{false, true}, [&readable](const DecodedCluster& cluster) {
+      if (cluster.fate == GlyphFate::Exact || cluster.fate == GlyphFate::Plain) readable = true;
+    });
+    // A piece at a time, to stop at the first character that has a code or a plain form.
+    constexpr std::size_t kPiece = 1024;
+    std::string decoded;
+    for (std::size_t at = 0; !readable && at < window.size(); at += kPiece) {
+      decoded.clear();
+      decoder.feed(window.substr(at, kPiece), decoded);
     }
+    if (!readable) decoder.finish(decoded);
     form.utf8 = readable;
   }
   return form;
@@ -367,7 +373,27 @@ void FormDecoder::take(unsigned char byte, std::uint64_t behind, Sink& sink) {
 void FormDecoder::feed(std::string_view raw, std::string& out,
                        std::vector<std::uint64_t>* rawEnds) {
   Sink sink{out, rawEnds};
-  for (char c : raw) take(static_cast<unsigned char>(c), ++rawTaken_, sink);
+  if (!form_.utf8) {
+    for (char c : raw) putOne(c, ++rawTaken_, sink);
+    return;
+  }
+  for (std::size_t i = 0; i < raw.size();) {
+    // A run of ASCII: its first character may still join the one gathered and its last one may
+    // take marks after it, but each between is a character of its own and stays as it is.
+    std::size_t run = 0;
+    if (sequence_.empty()) {
+      while (i + run < raw.size() && static_cast<unsigned char>(raw[i + run]) < 0x80) ++run;
+    }
+    take(static_cast<unsigned char>(raw[i]), ++rawTaken_, sink);
+    if (run < 3) {
+      ++i;
+      continue;
+    }
+    closeCluster(sink);
+    for (std::size_t k = i + 1; k < i + run - 1; ++k) putOne(raw[k], ++rawTaken_, sink);
+    take(static_cast<unsigned char>(raw[i + run - 1]), ++rawTaken_, sink);
+    i += run;
+  }
 }
 
 void FormDecoder::flush(Sink& sink) {

@@ -171,21 +171,31 @@ template <bool kHardwareCount>
   }
 }
 
+// How the lines that passBlocks passes end: in CR LF, or in LF alone with no CR anywhere.
+enum class Ends { CrLf, LfAlone };
+
 // The LFs of a block taken whole end its lines; only the first line end of a block can close a
 // line long enough to be cut.
-template <typename Masks, bool kHardwareCount>
+template <typename Masks, bool kHardwareCount, Ends kEnds>
 [[gnu::always_inline]] inline PlainLines passBlocks(const char* from, const char* to,
                                                     std::uint64_t most, std::size_t longest) {
   PlainLines passed{0, from};
   std::uint64_t crCarried = 0;
   for (const char* p = from; to - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-    const BlockCheck block = Masks::check(p, from, crCarried);
+    BlockCheck block;
+    if constexpr (kEnds == Ends::CrLf) {
+      block = Masks::check(p, from, crCarried);
+    } else {
+      const BlockMasks masks = Masks::of(p);
+      block = {masks.lf, masks.nulOrMark == 0 && masks.cr == 0, false};
+    }
     if (!block.takenWhole) break;
     if (block.lf != 0) {
       const std::uint64_t ends = bitCount<kHardwareCount>(block.lf);
-      const char* firstCR = p + std::countr_zero(block.lf) - 1;
+      // The text of the first line ends before its CR, or before its LF alone.
+      const char* firstEnd = p + std::countr_zero(block.lf) - (kEnds == Ends::CrLf ? 1 : 0);
       if (ends > most - passed.count ||
-          firstCR - passed.next >= static_cast<std::ptrdiff_t>(longest)) {
+          firstEnd - passed.next >= static_cast<std::ptrdiff_t>(longest)) {
         break;
       }
       passed.count += ends;
@@ -197,11 +207,28 @@ template <typename Masks, bool kHardwareCount>
 }
 
 #if defined(RIDIZUDI_AVX2_PATH)
+template <Ends kEnds>
 [[gnu::target("avx2,popcnt")]] PlainLines passWithAvx2(const char* from, const char* to,
                                                        std::uint64_t most, std::size_t longest) {
-  return passBlocks<Avx2Masks, true>(from, to, most, longest);
+  return passBlocks<Avx2Masks, true, kEnds>(from, to, most, longest);
 }
 #endif
+
+template <Ends kEnds>
+PlainLines passWith(BlockCompare compare, const char* from, const char* to, std::uint64_t most,
+                    std::size_t longest) {
+#if defined(RIDIZUDI_AVX2_PATH)
+  if (compare == BlockCompare::Avx2) return passWithAvx2<kEnds>(from, to, most, longest);
+#endif
+  (void)compare;
+  return passBlocks<BaselineMasks, false, kEnds>(from, to, most, longest);
+}
+
+BlockCompare fastestCompare() {
+  static const BlockCompare fastest =
+      hasBlockCompare(BlockCompare::Avx2) ? BlockCompare::Avx2 : BlockCompare::Baseline;
+  return fastest;
+}
 
 }  // namespace
 
@@ -217,18 +244,21 @@ bool hasBlockCompare(BlockCompare compare) {
 
 PlainLines passPlainLinesWith(BlockCompare compare, const char* from, const char* to,
                               std::uint64_t most, std::size_t longest) {
-#if defined(RIDIZUDI_AVX2_PATH)
-  if (compare == BlockCompare::Avx2) return passWithAvx2(from, to, most, longest);
-#endif
-  (void)compare;
-  return passBlocks<BaselineMasks, false>(from, to, most, longest);
+  return passWith<Ends::CrLf>(compare, from, to, most, longest);
 }
 
 PlainLines passPlainLines(const char* from, const char* to, std::uint64_t most,
                           std::size_t longest) {
-  static const BlockCompare fastest =
-      hasBlockCompare(BlockCompare::Avx2) ? BlockCompare::Avx2 : BlockCompare::Baseline;
-  return passPlainLinesWith(fastest, from, to, most, longest);
+  return passWith<Ends::CrLf>(fastestCompare(), from, to, most, longest);
+}
+
+PlainLines passLfLinesWith(BlockCompare compare, const char* from, const char* to,
+                           std::uint64_t most, std::size_t longest) {
+  return passWith<Ends::LfAlone>(compare, from, to, most, longest);
+}
+
+PlainLines passLfLines(const char* from, const char* to, std::uint64_t most, std::size_t longest) {
+  return passWith<Ends::LfAlone>(fastestCompare(), from, to, most, longest);
 }
 
 const char* findLineRuleByte(const char* from, const char* to) {

@@ -21,6 +21,10 @@ struct PlainLines {
 PlainLines passPlainLines(const char* from, const char* to, std::uint64_t most,
                           std::size_t longest);
 
+// The same for lines ended by LF alone, with no CR in them: blocks that hold a CR, a NUL or a 0x1A
+// stop it.
+PlainLines passLfLines(const char* from, const char* to, std::uint64_t most, std::size_t longest);
+
 // The ways of comparing 64 bytes that passPlainLines may use: what every processor of the build's
 // kind has, and AVX2 where the processor has it (passPlainLines takes it then). For tests that hold
 // the ways to each other.
@@ -28,5 +32,7 @@ enum class BlockCompare { Baseline, Avx2 };
 bool hasBlockCompare(BlockCompare compare);
 PlainLines passPlainLinesWith(BlockCompare compare, const char* from, const char* to,
                               std::uint64_t most, std::size_t longest);
+PlainLines passLfLinesWith(BlockCompare compare, const char* from, const char* to,
+                           std::uint64_t most, std::size_t longest);
 
 }  // namespace ridizudi

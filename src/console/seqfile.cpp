@@ -14,6 +14,7 @@
 #include <optional>
 #include <utility>
 
+#include "console/dataform.h"
 #include "console/filesystem.h"
 #include "console/linebytes.h"
 #include "console/linkedfile.h"
@@ -78,9 +79,27 @@ std::optional<EntryName> entryNameOf(FileSystem& fs, const std::string& path) {
 
 }  // namespace
 
+// A data file read in a form of its writer's (LF ends, UTF-8 text): its own bytes are fetched a
+// chunk at a time and transformed a line at a time into the bytes the readers take, which end
+// with an end mark where the file's bytes end.
+struct FormReading {
+  explicit FormReading(DataForm form) : form(form), decoder(form) {}
+  DataForm form;
+  FormDecoder decoder;
+  std::unique_ptr<char[]> raw;        // a chunk of the file's own bytes
+  std::size_t rawPos = 0;             // the next of the file's bytes to transform
+  std::size_t rawLimit = 0;           // the end of those fetched
+  std::uint64_t rawNext = 0;          // where the next fetch starts in the file
+  bool finished = false;              // the file's last byte has been transformed, and the end mark
+  std::string decoded;                // the transformed bytes in hand
+  std::vector<std::uint64_t> behind;  // beside each, how many of the file's bytes lie behind it
+  std::uint64_t behindFirst = 0;      // the file's bytes behind the first of them
+};
+
 // One open file. Input is read through a chunk of whole records: the chunk holds the file's bytes
 // and, after the last one, the NUL padding of the last record, so `pos` and `limit` stand for the
 // record index and the unread count of the record view, and a push-back is a step back in it.
+// A data file in a form of its writer's is read through its transformed bytes in their place.
 struct SeqFile {
   explicit SeqFile(FileSystem& fileSystem) : fs(fileSystem) {}
 
@@ -91,12 +110,15 @@ struct SeqFile {
   std::string path;  // the name as resolved in the table's directory; written, the file it reaches
 
   // Input
-  FileId file;                    // the file that was opened, for the same-file checks
-  std::unique_ptr<char[]> chunk;  // records read so far and not yet passed
-  std::size_t pos = 0;            // next byte to take
-  std::size_t limit = 0;          // end of the records in `chunk`
-  std::uint64_t nextOffset = 0;   // where the next chunk starts in the file
-  bool ended = false;             // no more data, or the end mark was taken; never cleared
+  FileId file;                        // the file that was opened, for the same-file checks
+  std::unique_ptr<char[]> chunk;      // records read so far and not yet passed
+  char* bytes = nullptr;              // the bytes in hand: the chunk's, or the transformed ones
+  std::unique_ptr<FormReading> form;  // none for a file read byte for byte
+  bool formToDecide = false;          // a data file whose first fetch decides its form
+  std::size_t pos = 0;                // next byte to take
+  std::size_t limit = 0;              // end of the records in `chunk`
+  std::uint64_t nextOffset = 0;       // where the next chunk starts in the file
+  bool ended = false;                 // no more data, or the end mark was taken; never cleared
 
   // Output
   EntryName name;       // the real name, which holds the old file until the close
@@ -164,12 +186,11 @@ void dropFile(FileTable& files, int number) {
 
 // Reading
 
-// Fetches the next chunk of records; false when the file has no more bytes.
-bool loadChunk(SeqFile& f) {
+// Fetches into `to` up to a chunk of the file from `offset`; how many bytes there were.
+std::size_t fetchChunk(SeqFile& f, char* to, std::uint64_t offset) {
   std::size_t got = 0;
   while (got < kChunkSize) {
-    ssize_t n = f.fs.pread(f.fd, f.chunk.get() + got, kChunkSize - got,
-                           static_cast<off_t>(f.nextOffset + got));
+    ssize_t n = f.fs.pread(f.fd, to + got, kChunkSize - got, static_cast<off_t>(offset + got));
     if (n < 0) {
       if (errno == EINTR) continue;
       raiseStorageError();  // nothing is passed, so the next take reads the same chunk again
@@ -177,10 +198,72 @@ bool loadChunk(SeqFile& f) {
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
+  return got;
+}
+
+// Puts in hand the transformation of the file's next line among the bytes fetched, fetching
+// nothing; false when that gives no bytes, once the bytes in hand are taken.
+bool decodeInHand(SeqFile& f) {
+  FormReading& r = *f.form;
+  if (!r.behind.empty()) r.behindFirst = r.behind.back();
+  r.decoded.clear();
+  r.behind.clear();
+  while (r.decoded.empty() && r.rawPos < r.rawLimit) {
+    const char* from = r.raw.get() + r.rawPos;
+    const char* end = r.raw.get() + r.rawLimit;
+    const void* lf = std::memchr(from, kLF, static_cast<std::size_t>(end - from));
+    const char* stop = lf != nullptr ? static_cast<const char*>(lf) + 1 : end;
+    r.decoder.feed({from, static_cast<std::size_t>(stop - from)}, r.decoded, &r.behind);
+    r.rawPos = static_cast<std::size_t>(stop - r.raw.get());
+  }
+  f.bytes = r.decoded.data();
+  f.pos = 0;
+  f.limit = r.decoded.size();
+  return !r.decoded.empty();
+}
+
+// Transforms the file's next line, or what is left of its bytes when they end, and puts the
+// result in hand; false once the end mark has been given.
+bool loadDecoded(SeqFile& f) {
+  FormReading& r = *f.form;
+  while (!decodeInHand(f)) {
+    if (r.finished) return false;
+    const std::size_t got = fetchChunk(f, r.raw.get(), r.rawNext);
+    r.rawNext += got;
+    r.rawPos = 0;
+    r.rawLimit = got;
+    if (got == 0) {
+      r.decoder.finish(r.decoded, &r.behind);
+      r.finished = true;
+      f.bytes = r.decoded.data();
+      f.limit = r.decoded.size();
+      return true;
+    }
+  }
+  return true;
+}
+
+// Fetches the next chunk of records; false when the file has no more bytes. A data file's first
+// chunk holds its window, which decides the form it is read in.
+bool loadChunk(SeqFile& f) {
+  if (f.form) return loadDecoded(f);
+  const std::size_t got = fetchChunk(f, f.chunk.get(), f.nextOffset);
+  if (std::exchange(f.formToDecide, false)) {
+    static_assert(kChunkSize >= kFormWindow);
+    const DataForm form = decideDataForm({f.chunk.get(), got});
+    if (!form.isPc()) {
+      f.form = std::make_unique<FormReading>(form);
+      f.form->raw = std::move(f.chunk);
+      f.form->rawLimit = got;
+      f.form->rawNext = got;
+      return loadDecoded(f);
+    }
+  }
   if (got == 0) return false;
   std::size_t padded = (got + kRecordSize - 1) / kRecordSize * kRecordSize;
   std::memset(f.chunk.get() + got, 0, padded - got);
   f.nextOffset += padded;  // the next record starts after the padding, even if the file grows
+  f.bytes = f.chunk.get();
   f.pos = 0;
   f.limit = padded;
   return true;
@@ -193,7 +276,7 @@ int takeByte(SeqFile& f) {
     f.ended = true;
     return kEnd;
   }
-  auto c = static_cast<unsigned char>(f.chunk[f.pos++]);
+  auto c = static_cast<unsigned char>(f.bytes[f.pos++]);
   if (c == kEndMark) {
     f.ended = true;
     return kEnd;
@@ -246,7 +329,7 @@ struct SkippedLine {
 // Moves the plain bytes that follow into `item`, as many as fit, without taking them one by one.
 template <typename Item>
 void appendPlainRun(SeqFile& f, Item& item, const ByteSet& plain, bool forNumber) {
-  const char* begin = f.chunk.get() + f.pos;
+  const char* begin = f.bytes + f.pos;
   const char* end = begin + std::min(f.limit - f.pos, kMaxItemLength - item.size());
   const char* p = plainRunEnd(begin, end, plain, forNumber);
   item.append(begin, static_cast<std::size_t>(p - begin));
@@ -441,6 +524,20 @@ void openFile(FileTable& files, int number, std::string_view name, FileMode mode
   files.open.push_back(std::move(f));
 }
 
+// Deliberately beyond the DOS text rules: a data file written on Linux, with LF ends or in UTF-8,
+// is read as its writer saved it, through its transformation into PC text; a PC file as before.
+void openDataFile(FileTable& files, int number, std::string_view name) {
+  openFile(files, number, name, FileMode::Input);
+  // Decided at the first fetch, which reads nothing more than a PC file's does.
+  findFile(files, number)->formToDecide = true;
+}
+
+DataForm dataFormOf(FileTable& files, int number) {
+  atEnd(files, number);  // fetches the window if no read has yet
+  const SeqFile& f = inputFile(files, number);
+  return f.form ? f.form->form : DataForm{};
+}
+
 bool atEnd(FileTable& files, int number) {
   SeqFile* f = findFile(files, number);
   if (f == nullptr) raiseError(code::kBadFileNumber);
@@ -451,11 +548,12 @@ bool atEnd(FileTable& files, int number) {
     return true;
   }
   // Only the end mark counts; a NUL of the padding is data still to come.
-  return static_cast<unsigned char>(f->chunk[f->pos]) == kEndMark;
+  return static_cast<unsigned char>(f->bytes[f->pos]) == kEndMark;
 }
 
 std::uint64_t bytesTaken(FileTable& files, int number) {
   const SeqFile& f = inputFile(files, number);
+  if (f.form) return f.pos > 0 ? f.form->behind[f.pos - 1] : f.form->behindFirst;
   return f.nextOffset - f.limit + f.pos;  // the chunk in hand starts at nextOffset - limit
 }
 
@@ -471,21 +569,57 @@ Single readNumber(FileTable& files, int number) {
   return parseNumber(item.text);
 }
 
+namespace {
+
+// Whether atEnd, between lines, would fetch more of the file or say yes; what a data file in a new
+// form holds fetched is transformed to tell.
+bool endsBeforeLine(SeqFile& f) {
+  if (f.ended) return true;
+  if (f.pos == f.limit && (!f.form || !decodeInHand(f))) return true;
+  return static_cast<unsigned char>(f.bytes[f.pos]) == kEndMark;
+}
+
+// Passes over the data file's lines of the commonest shape in its own bytes, before they are
+// transformed: a line of fewer than 255 bytes with no CR, NUL or 0x1A is, transformed, one line of
+// no more characters (no character becomes more bytes than its own, nor a byte with a rule), so
+// it is counted as it stands. The transformation starts again after the last line passed.
+std::uint64_t passOwnLines(SeqFile& f, std::uint64_t most) {
+  FormReading& r = *f.form;
+  const char* from = r.raw.get() + r.rawPos;
+  const char* to = r.raw.get() + r.rawLimit;
+  const PlainLines lines = r.form.lfEnds ? passLfLines(from, to, most, kMaxItemLength)
+                                         : passPlainLines(from, to, most, kMaxItemLength);
+  const auto count = static_cast<std::size_t>(lines.next - from);
+  r.rawPos += count;
+  r.decoder.passOver(count);
+  if (count > 0) {
+    r.decoded.clear();
+    r.behind.clear();
+    r.behindFirst = r.decoder.rawTaken();
+    f.pos = f.limit = 0;
+  }
+  return lines.count;
+}
+
+}  // namespace
+
 SkippedLines skipLines(FileTable& files, int number, std::uint64_t most,
                        std::optional<std::string_view> stopAt) {
   SeqFile& f = inputFile(files, number);
   SkippedLines skipped;
   while (skipped.count < most) {
-    // Between lines, atEnd would fetch the next chunk or say yes: that is the caller's to test.
-    if (skipped.count > 0 &&
-        (f.ended || f.pos == f.limit || static_cast<unsigned char>(f.chunk[f.pos]) == kEndMark)) {
-      break;
+    if (!stopAt && !f.ended && f.form && f.pos == f.limit && f.form->decoder.atLineStart()) {
+      const std::uint64_t passed = passOwnLines(f, most - skipped.count);
+      skipped.count += passed;
+      if (passed > 0) continue;
     }
+    // Between lines, atEnd would fetch more of the file or say yes: that is the caller's to test.
+    if (skipped.count > 0 && endsBeforeLine(f)) break;
     // Once ended, what lies after the end mark in the chunk is never data.
     if (!stopAt && !f.ended) {
-      const char* from = f.chunk.get() + f.pos;
+      const char* from = f.bytes + f.pos;
       const PlainLines plain =
-          passPlainLines(from, f.chunk.get() + f.limit, most - skipped.count, kMaxItemLength);
+          passPlainLines(from, f.bytes + f.limit, most - skipped.count, kMaxItemLength);
       f.pos += static_cast<std::size_t>(plain.next - from);
       skipped.count += plain.count;
       if (plain.count > 0) continue;

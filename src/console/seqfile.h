@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/dataform.h"
 #include "console/filesystem.h"
 #include "console/values.h"
 
@@ -33,6 +34,13 @@ struct FileTable {
 
 // Every operation raises a RunError (runerror.h) with the file layer's codes on failure.
 void openFile(FileTable& files, int number, std::string_view name, FileMode mode);
+// Opens the data file for reading as openFile does, in the form its first bytes show
+// (dataform.h): a file with LF ends or in UTF-8 is read as if its bytes were their transformation
+// into PC text, ended by 0x1A; any other file byte for byte.
+void openDataFile(FileTable& files, int number, std::string_view name);
+// The form a file open for reading is read in; a PC file's unless openDataFile found another.
+// Fetches the file's window when nothing has been read yet, raising as atEnd would.
+DataForm dataFormOf(FileTable& files, int number);
 bool atEnd(FileTable& files, int number);
 std::string readLine(FileTable& files, int number);
 
@@ -57,7 +65,8 @@ void deleteFile(FileTable& files, std::string_view name);
 
 // How many bytes of a file open for reading its readers have taken so far, counted in its record
 // view (so the NUL padding of the last record counts too); a byte pushed back is not counted.
-// Tells where each line read ends in the file.
+// Tells where each line read ends in the file. For a data file read in another form it counts
+// the file's own bytes behind the transformed bytes taken, with no padding.
 std::uint64_t bytesTaken(FileTable& files, int number);
 
 // The code for a system error met while reading, storing, syncing or renaming a file: no room 61,

@@ -54,7 +54,9 @@ TEST(MalformedData, EveryRunEndsAndSavesItsPlace) {
 
 TEST(MalformedData, FilesWithoutACaretLineStopWithMissingInitialCaret) {
   const std::string cases[] = {
-      "^\nmuse\n^\n",  // LF alone does not end a line
+      // LF alone does not end a line of a PC file: a CR in its first 64 KiB makes it one (a
+      // file of LF ends alone is read as its writer meant, as the data-file form tests show).
+      "x\r^\nmuse\n^\n",
       std::string(100000, '\0'),
       binaryLine() + binaryLine(),
       std::string(3 << 20, 'y'),

@@ -55,8 +55,17 @@ std::vector<BlockCompare> comparesHere() {
   return compares;
 }
 
-// Plain lines ended by CR LF, of lengths drawn around the block size and the 255 cut.
-std::string plainLines(std::uint32_t& state, std::size_t size) {
+// The two shapes of line the scanners pass: ended by CR LF, and by LF alone (lines a UTF-8 data
+// file with LF ends has, whose high bytes are plain too).
+struct LineShape {
+  const char* name;
+  std::string ending;
+  PlainLines (*pass)(BlockCompare, const char*, const char*, std::uint64_t, std::size_t);
+};
+const LineShape kShapes[] = {{"CR LF", "\r\n", passPlainLinesWith}, {"LF", "\n", passLfLinesWith}};
+
+// Plain lines with `ending`, of lengths drawn around the block size and the 255 cut.
+std::string plainLines(std::uint32_t& state, std::size_t size, const std::string& ending) {
   auto draw = [&state](std::uint32_t below) {
     state = state * 1103515245u + 12345u;
     return (state >> 8) % below;
@@ -65,8 +74,10 @@ std::string plainLines(std::uint32_t& state, std::size_t size) {
   std::string bytes;
   while (bytes.size() < size) {
     const std::size_t length = draw(3) == 0 ? kLengths[draw(std::size(kLengths))] : draw(80);
-    for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>('a' + draw(26));
-    bytes += "\r\n";
+    for (std::size_t i = 0; i < length; ++i) {
+      bytes += draw(9) == 0 ? '\xC3' : static_cast<char>('a' + draw(26));
+    }
+    bytes += ending;
   }
   bytes.resize(size);
   return bytes;
@@ -76,64 +87,69 @@ std::string plainLines(std::uint32_t& state, std::size_t size) {
 // passed, and the next line starts right after the last of those LFs.
 TEST(PassPlainLines, PassesEveryLineEndedInTheWholeBlocks) {
   std::uint32_t state = 7;
-  for (BlockCompare compare : comparesHere()) {
-    for (int round = 0; round < 200; ++round) {
-      const Buffer buffer(plainLines(state, 64 * (round % 9) + round % 70));
-      const std::size_t whole = buffer.size / 64 * 64;
-      std::uint64_t ends = 0;
-      std::size_t next = 0;
-      for (std::size_t i = 0; i < whole; ++i) {
-        if (buffer.begin()[i] == '\n') {
-          ++ends;
-          next = i + 1;
+  for (const LineShape& shape : kShapes) {
+    for (BlockCompare compare : comparesHere()) {
+      for (int round = 0; round < 200; ++round) {
+        const Buffer buffer(plainLines(state, 64 * (round % 9) + round % 70, shape.ending));
+        const std::size_t whole = buffer.size / 64 * 64;
+        std::uint64_t ends = 0;
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < whole; ++i) {
+          if (buffer.begin()[i] == '\n') {
+            ++ends;
+            next = i + 1;
+          }
         }
+        const PlainLines passed =
+            shape.pass(compare, buffer.begin(), buffer.end(), UINT64_MAX, kLongest);
+        EXPECT_EQ(passed.count, ends) << shape.name << " round " << round;
+        EXPECT_EQ(passed.next - buffer.begin(), static_cast<std::ptrdiff_t>(next))
+            << shape.name << " round " << round;
       }
-      const PlainLines passed =
-          passPlainLinesWith(compare, buffer.begin(), buffer.end(), UINT64_MAX, kLongest);
-      EXPECT_EQ(passed.count, ends) << "round " << round;
-      EXPECT_EQ(passed.next - buffer.begin(), static_cast<std::ptrdiff_t>(next))
-          << "round " << round;
     }
   }
 }
 
-// Whatever the bytes, what is passed is whole lines of the commonest shape, no more than asked,
+// Whatever the bytes, what is passed is whole lines of the shape asked for, no more than asked,
 // and every way of comparing passes the same.
 TEST(PassPlainLines, PassesOnlyWholeShortPlainLinesAndEveryWayAlike) {
   static const std::string kOdd[] = {"\0"s, "\x1a", "\r", "\n", "\n\r", "\r\r\n", "\t", "^"};
   std::uint32_t state = 11;
-  for (int round = 0; round < 400; ++round) {
-    std::string bytes = plainLines(state, 64 * (1 + round % 7) + round % 3);
-    // One odd piece or a line of 255 characters or more, somewhere.
-    state = state * 1103515245u + 12345u;
-    const std::size_t at = (state >> 8) % bytes.size();
-    if (round % 5 == 4) {
-      bytes.insert(at, std::string(255 + round % 3, 'L') + "\r\n");
-    } else {
-      bytes.insert(at, kOdd[round % std::size(kOdd)]);
-    }
-    const Buffer buffer(bytes);
-    const std::uint64_t most = round % 4 == 0 ? round % 6 : UINT64_MAX;
-    const PlainLines baseline =
-        passPlainLinesWith(BlockCompare::Baseline, buffer.begin(), buffer.end(), most, kLongest);
-    ASSERT_LE(baseline.count, most);
-    // Split what was passed by CR LF: each piece is a line of plain bytes, shorter than the cut.
-    const std::string passed(buffer.begin(), baseline.next);
-    std::uint64_t lines = 0;
-    for (std::size_t start = 0; start < passed.size(); ++lines) {
-      const std::size_t cr = passed.find("\r\n", start);
-      ASSERT_NE(cr, std::string::npos) << "round " << round << ": a line passed without its end";
-      const std::string line = passed.substr(start, cr - start);
-      EXPECT_LT(line.size(), kLongest) << "round " << round;
-      EXPECT_EQ(line.find_first_of("\r\n\x1a"s + '\0'), std::string::npos) << "round " << round;
-      start = cr + 2;
-    }
-    EXPECT_EQ(lines, baseline.count) << "round " << round;
-    for (BlockCompare compare : comparesHere()) {
-      const PlainLines other =
-          passPlainLinesWith(compare, buffer.begin(), buffer.end(), most, kLongest);
-      EXPECT_EQ(other.count, baseline.count) << "round " << round;
-      EXPECT_EQ(other.next, baseline.next) << "round " << round;
+  for (const LineShape& shape : kShapes) {
+    for (int round = 0; round < 400; ++round) {
+      SCOPED_TRACE(shape.name);
+      std::string bytes = plainLines(state, 64 * (1 + round % 7) + round % 3, shape.ending);
+      // One odd piece or a line of 255 characters or more, somewhere.
+      state = state * 1103515245u + 12345u;
+      const std::size_t at = (state >> 8) % bytes.size();
+      if (round % 5 == 4) {
+        bytes.insert(at, std::string(255 + round % 3, 'L') + shape.ending);
+      } else {
+        bytes.insert(at, kOdd[round % std::size(kOdd)]);
+      }
+      const Buffer buffer(bytes);
+      const std::uint64_t most = round % 4 == 0 ? round % 6 : UINT64_MAX;
+      const PlainLines baseline =
+          shape.pass(BlockCompare::Baseline, buffer.begin(), buffer.end(), most, kLongest);
+      ASSERT_LE(baseline.count, most);
+      // Split what was passed by its line ends: each piece is a line of plain bytes, shorter than
+      // the cut.
+      const std::string passed(buffer.begin(), baseline.next);
+      std::uint64_t lines = 0;
+      for (std::size_t start = 0; start < passed.size(); ++lines) {
+        const std::size_t cr = passed.find(shape.ending, start);
+        ASSERT_NE(cr, std::string::npos) << "round " << round << ": a line passed without its end";
+        const std::string line = passed.substr(start, cr - start);
+        EXPECT_LT(line.size(), kLongest) << "round " << round;
+        EXPECT_EQ(line.find_first_of("\r\n\x1a"s + '\0'), std::string::npos) << "round " << round;
+        start = cr + shape.ending.size();
+      }
+      EXPECT_EQ(lines, baseline.count) << "round " << round;
+      for (BlockCompare compare : comparesHere()) {
+        const PlainLines other = shape.pass(compare, buffer.begin(), buffer.end(), most, kLongest);
+        EXPECT_EQ(other.count, baseline.count) << "round " << round;
+        EXPECT_EQ(other.next, baseline.next) << "round " << round;
+      }
     }
   }
 }

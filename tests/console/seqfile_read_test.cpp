@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "reader_fixtures.h"
 #include "seqfile_fixture.h"
 #include "skip_walk.h"
 
@@ -14,16 +15,6 @@ namespace {
 using namespace std::string_literals;
 
 constexpr std::size_t kChunk = 64 * 1024;  // the reader's read size, for cases at its edge
-
-struct LineCase {
-  const char* label;
-  std::string bytes;
-  std::vector<std::string> lines;  // atEnd is no before each of them and yes after the last
-};
-
-std::ostream& operator<<(std::ostream& out, const LineCase& c) {
-  return out << c.label;
-}
 
 class LinesOfFile : public SeqFileTest, public ::testing::WithParamInterface<LineCase> {};
 
@@ -56,96 +47,7 @@ TEST_P(LinesOfFile, SkipsPassOverTheSameLines) {
   }
 }
 
-const std::string k300(300, 'x');
-
-// Every byte value that has no rule of its own in a line, in order.
-std::string everyPlainByte() {
-  std::string bytes;
-  for (int b = 1; b < 256; ++b) {
-    if (b != 0x0A && b != 0x0D && b != 0x1A) bytes.push_back(static_cast<char>(b));
-  }
-  return bytes;
-}
-const std::string k255(255, 'x');
-// `count` lines of `length` letters, each ended by CR LF.
-std::string plainLinesOf(int count, std::size_t length) {
-  std::string bytes;
-  for (int i = 0; i < count; ++i) bytes += std::string(length, 'p') + "\r\n";
-  return bytes;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    RecordViewAndLineEnds, LinesOfFile,
-    ::testing::Values(
-        LineCase{"empty file", "", {}},
-        LineCase{"end mark first",
-                 "\x1A"
-                 "A\r\n",
-                 {}},
-        // The NUL padding of the record reads as one more, empty, line.
-        LineCase{"CR LF alone", "\r\n", {"", ""}},
-        LineCase{"two lines and the mark", "A\r\nB\r\n\x1A", {"A", "B"}},
-        LineCase{"two lines without the mark", "A\r\nB\r\n", {"A", "B", ""}},
-        LineCase{"last line without a line end", "A\r\nB", {"A", "B"}},
-        LineCase{"exactly one record ending in CR LF",
-                 std::string(100, 'x') + "\r\n" + std::string(24, 'y') + "\r\n",
-                 {std::string(100, 'x'), std::string(24, 'y')}},
-        LineCase{"CR LF split over two records",
-                 std::string(127, 'a') + "\r\n",
-                 {std::string(127, 'a'), ""}},
-        LineCase{"CR as the last byte of the data", "A\r\x1A", {"A"}},
-        LineCase{"lone CR", "A\rB\r\n\x1A", {"A", "B"}}, LineCase{"two CRs", "\r\r\x1A", {"", ""}},
-        LineCase{"lone LF stays in the line", "A\nB\n\x1A", {"A\nB\n"}},
-        LineCase{"CR after LF stays in the line", "A\n\rB\r\n\x1A", {"A\n\rB"}},
-        LineCase{"only one CR after the LFs stays", "A\n\r\rB\r\n\x1A", {"A\n\r", "B"}},
-        LineCase{"LF after a kept CR starts a new run", "\n\n\r\n\x1A", {"\n\n\r\n"}},
-        LineCase{"300 letters", k300 + "\r\n\x1A", {k255, std::string(45, 'x')}},
-        LineCase{"exactly 255 letters", k255 + "\r\n\x1A", {k255, ""}},
-        LineCase{
-            "600 letters", std::string(600, 'x') + "\r\n\x1A", {k255, k255, std::string(90, 'x')}},
-        LineCase{"limit reached by an LF",
-                 std::string(254, 'a') + "\n\nB\r\n\x1A",
-                 {std::string(254, 'a') + "\n", "\nB"}},
-        // The item is complete at the LF, so the CR after it opens the next line as a line end.
-        LineCase{"limit reached by an LF before a lone CR",
-                 std::string(254, 'a') + "\n\rB\r\n\x1A",
-                 {std::string(254, 'a') + "\n", "", "B"}},
-        LineCase{"limit reached by an LF before CR LF",
-                 std::string(254, 'a') + "\n\r\nB\r\n\x1A",
-                 {std::string(254, 'a') + "\n", "", "B"}},
-        LineCase{"limit reached by a letter before an LF", k255 + "\nB\r\n\x1A", {k255, "\nB"}},
-        LineCase{"limit reached by a kept CR",
-                 std::string(253, 'a') + "\n\rB\r\n\x1A",
-                 {std::string(253, 'a') + "\n\r", "B"}},
-        LineCase{"NUL is dropped", "A\0B\r\n\x1A"s, {"AB"}},
-        // The NUL is taken, so the read does not fail, and the mark then completes an empty line.
-        LineCase{"NUL before the mark", "\0\x1A"s, {""}},
-        LineCase{
-            "NULs do not count toward the limit",
-            std::string(200, 'a') + std::string(100, '\0') + std::string(55, 'b') + "c\r\n\x1A",
-            {std::string(200, 'a') + std::string(55, 'b'), "c"}},
-        LineCase{"end mark in the middle",
-                 "A\r\n\x1A"
-                 "B\r\n",
-                 {"A"}},
-        LineCase{"end mark inside a line",
-                 "AB\x1A"
-                 "CD\r\n",
-                 {"AB"}},
-        // Whole blocks of ordinary lines after the mark are never read as lines.
-        LineCase{
-            "end mark inside a line before many lines", "AB\x1A" + plainLinesOf(6, 30), {"AB"}},
-        LineCase{
-            "end mark after a line before many lines", "A\r\n\x1A" + plainLinesOf(6, 30), {"A"}},
-        LineCase{"many lines then the end mark", plainLinesOf(6, 30) + "\x1A",
-                 std::vector<std::string>(6, std::string(30, 'p'))},
-        LineCase{
-            "other bytes pass as they are", "\t\x1B\x7F\xFF,  \r\n\x1A", {"\t\x1B\x7F\xFF,  "}},
-        LineCase{"every plain byte value", everyPlainByte() + "\r\n\x1A", {everyPlainByte()}},
-        LineCase{"NUL and CR deep in a long run",
-                 "abcdefghijk\0lmnopqrstuvwxyz\rABCDEFGHIJ\x1A"s,
-                 {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJ"}},
-        LineCase{"a whole record of NULs", std::string(128, '\0') + "A\r\n\x1A", {"A"}}));
+INSTANTIATE_TEST_SUITE_P(RecordViewAndLineEnds, LinesOfFile, ::testing::ValuesIn(readerFixtures()));
 
 TEST_F(SeqFileTest, AtEndTakesNothingAndANulIsData) {
   dir.write("F.TXT", "\0\0A"s);

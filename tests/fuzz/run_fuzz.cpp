@@ -73,10 +73,11 @@ bool readsAsEmpty(const FuzzRun& run) {
   return !run.hasPointer() || run.pointer.empty() || run.pointer[0] == kEndMark;
 }
 
-// Whether line `number` of the data file, as the file layer counts lines, is "^".
+// Whether line `number` of the data file, as the file layer counts the lines of the data file in
+// its form, is "^".
 bool isCaretLineAt(const std::string& directory, long number) {
   FileTable files(directory);
-  openFile(files, 1, kDataName, FileMode::Input);
+  openDataFile(files, 1, kDataName);
   std::string line;
   for (long i = 1; i <= number; ++i) {
     if (atEnd(files, 1)) return false;
