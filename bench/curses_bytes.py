@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """The bytes that ncurses (through Python's curses module) writes to draw the same frames.
 
-Usage: curses_bytes.py FRAMES-FILE TERM
+Usage: curses_bytes.py FRAMES-FILE TERM [own|pc]
 The frames file is the one bench/render_bytes writes. Each frame is drawn cell by cell into the
 standard screen with its colours and blink, the cursor placed and shown or hidden as the frame
-says, then refreshed; endwin follows the last frame. The program runs in a pseudo-terminal of
+says, then refreshed. In the terminal's own colours ("own") the normal colours are the default
+pair and the bar's the reverse video of it, as the program draws them; on a terminal without
+colour every coloured background is reverse video; otherwise ("pc", the default) every attribute
+is a colour pair; endwin follows the last frame. The program runs in a pseudo-terminal of
 80 x 25 whose output is counted per refresh. Prints one line per frame, "<frame> <bytes>" (the
 bytes of initscr go with the first frame), then "endwin <bytes>".
 """
@@ -44,28 +47,49 @@ def colour_of(pc):
     return TERMINAL_COLOUR[pc & 7] + (8 if pc & 8 else 0)
 
 
-def draw(frames, sync_write, ack_read):
+NORMAL, BAR = 0x07, 0x70
+
+
+def draw(frames, own_colours, sync_write, ack_read):
     locale.setlocale(locale.LC_ALL, "")
     screen = curses.initscr()
-    curses.start_color()
+    colour = curses.has_colors()
+    if colour:
+        curses.start_color()
+        if own_colours:
+            curses.use_default_colors()
     curses.noecho()
     curses.raw()
     pairs = {}
+
+    def look_of(attribute):
+        blink = curses.A_BLINK if attribute & 0x80 else 0
+        if not colour:
+            return (curses.A_REVERSE if attribute & 0x70 else curses.A_NORMAL) | blink
+        if own_colours and attribute == NORMAL:
+            return curses.A_NORMAL
+        if own_colours and attribute == BAR:
+            return curses.A_REVERSE
+        pair = attribute & 0x7F
+        if pair not in pairs:
+            number = len(pairs) + 1
+            curses.init_pair(number, colour_of(attribute & 0x0F), colour_of(pair >> 4))
+            pairs[pair] = number
+        return curses.color_pair(pairs[pair]) | blink
+
     for row, column, visible, cells in frames:
         for r in range(ROWS):
             for c in range(COLUMNS):
                 glyph, attribute = cells[r][c]
-                pair = attribute & 0x7F
-                if pair not in pairs:
-                    number = len(pairs) + 1
-                    curses.init_pair(number, colour_of(attribute & 0x0F), colour_of(pair >> 4))
-                    pairs[pair] = number
-                look = curses.color_pair(pairs[pair]) | (curses.A_BLINK if attribute & 0x80 else 0)
+                look = look_of(attribute)
                 try:
                     screen.addstr(r, c, glyph, look)
                 except curses.error:
                     pass  # the bottom-right cell is written, only the cursor cannot move on
-        curses.curs_set(1 if visible else 0)
+        try:
+            curses.curs_set(1 if visible else 0)
+        except curses.error:
+            pass  # a terminal that cannot hide its cursor (vt100)
         screen.move(row - 1, column - 1)
         screen.refresh()
         sync_frame(sync_write, ack_read)
@@ -108,6 +132,7 @@ def count(master, sync_read, ack_write):
 def main():
     frames = read_frames(sys.argv[1])
     term = sys.argv[2]
+    own_colours = len(sys.argv) > 3 and sys.argv[3] == "own"
     sync_read, sync_write = os.pipe()
     ack_read, ack_write = os.pipe()
     pid, master = pty.fork()
@@ -118,7 +143,7 @@ def main():
         os.environ["TERM"] = term
         os.environ.pop("LINES", None)
         os.environ.pop("COLUMNS", None)
-        draw(frames, sync_write, ack_read)
+        draw(frames, own_colours, sync_write, ack_read)
         os._exit(0)
     os.close(sync_write)
     os.close(ack_read)

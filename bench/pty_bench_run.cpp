@@ -1,15 +1,19 @@
 // Runs one program once in a pseudo-terminal, as a user's terminal would, and reports how long
 // the run took and how much memory it held at most.
 //
-// Usage: pty_bench_run [-C DIRECTORY] [-k KEYS] [-s ROWSxCOLUMNS] -- PROGRAM [ARGUMENT...]
+// Usage: pty_bench_run [-C DIRECTORY] [-k KEYS] [-s ROWSxCOLUMNS] [-t TERM] [-b] -- PROGRAM
+//        [ARGUMENT...]
 //   -C  the program's working directory (default: the current one)
 //   -k  bytes typed on the terminal before the program starts (default: none), such as the key
 //       that ends a wait at once
 //   -s  the terminal's size (default: 80x25)
-// The program runs with TERM=xterm-256color as the leader of a new session whose controlling
-// terminal is the pseudo-terminal; everything it writes there is read and dropped as it comes.
-// Prints one line: the wall time in seconds from just before the start to the end of its output
-// and its exit, the peak resident set in KiB (wait4's ru_maxrss), and the wait status.
+//   -t  the TERM the program runs with (default: xterm-256color)
+//   -b  also print how many bytes the program wrote to the terminal
+// The program runs as the leader of a new session whose controlling terminal is the
+// pseudo-terminal, in the terminal's usual settings; everything it writes there is read and
+// counted as it comes. Prints one line: the wall time in seconds from just before the start to
+// the end of its output and its exit, the peak resident set in KiB (wait4's ru_maxrss), the wait
+// status, and with -b the bytes written (as they came out of the terminal).
 // Exits 0 when the run could be made, whatever the program's own status; 2 on bad usage.
 #include <fcntl.h>
 #include <poll.h>
@@ -38,13 +42,15 @@ struct Options {
   std::string typedAhead;
   unsigned short rows = 25;
   unsigned short columns = 80;
+  std::string term = "xterm-256color";
+  bool countBytes = false;
   std::vector<char*> command;  // the program and its arguments, then a null pointer
 };
 
 [[noreturn]] void usage() {
   std::fprintf(stderr,
-               "usage: pty_bench_run [-C DIRECTORY] [-k KEYS] [-s ROWSxCOLUMNS] -- PROGRAM "
-               "[ARGUMENT...]\n");
+               "usage: pty_bench_run [-C DIRECTORY] [-k KEYS] [-s ROWSxCOLUMNS] [-t TERM] [-b] -- "
+               "PROGRAM [ARGUMENT...]\n");
   std::exit(2);
 }
 
@@ -57,6 +63,10 @@ Options parse(int argc, char** argv) {
   Options options;
   int i = 1;
   for (; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (std::strcmp(argv[i], "-b") == 0) {
+      options.countBytes = true;
+      continue;
+    }
     if (i + 1 >= argc) usage();
     const std::string flag = argv[i];
     const char* value = argv[++i];
@@ -64,6 +74,8 @@ Options parse(int argc, char** argv) {
       options.directory = value;
     } else if (flag == "-k") {
       options.typedAhead = value;
+    } else if (flag == "-t") {
+      options.term = value;
     } else if (flag == "-s") {
       unsigned rows = 0;
       unsigned columns = 0;
@@ -88,20 +100,25 @@ Options parse(int argc, char** argv) {
   ::dup2(slave, STDOUT_FILENO);
   ::dup2(slave, STDERR_FILENO);
   if (slave > STDERR_FILENO) ::close(slave);
-  ::setenv("TERM", "xterm-256color", 1);
+  ::setenv("TERM", options.term.c_str(), 1);
   if (::chdir(options.directory.c_str()) == 0) ::execvp(options.command[0], options.command.data());
   std::perror("pty_bench_run: cannot start the program");
   ::_exit(kExecFailed);
 }
 
-// Reads and drops what the program writes until no one holds the terminal's other side.
-void drain(int master) {
+// Reads and drops what the program writes until no one holds the terminal's other side; how
+// many bytes that was.
+std::size_t drain(int master) {
   std::vector<char> sink(kDrainChunk);
+  std::size_t total = 0;
   for (;;) {
     const ssize_t got = ::read(master, sink.data(), sink.size());
-    if (got > 0) continue;
+    if (got > 0) {
+      total += static_cast<std::size_t>(got);
+      continue;
+    }
     if (got < 0 && errno == EINTR) continue;
-    return;  // EIO once the program and all it started have closed the terminal
+    return total;  // EIO once the program and all it started have closed the terminal
   }
 }
 
@@ -130,7 +147,7 @@ int main(int argc, char** argv) {
     startProgram(options, slave);
   }
   ::close(slave);
-  drain(master);
+  const std::size_t written = drain(master);
   int status = 0;
   rusage usage{};
   while (::wait4(child, &status, 0, &usage) < 0) {
@@ -138,6 +155,8 @@ int main(int argc, char** argv) {
   }
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   ::close(master);
-  std::printf("%.6f %ld %d\n", wall.count(), usage.ru_maxrss, status);
+  std::printf("%.6f %ld %d", wall.count(), usage.ru_maxrss, status);
+  if (options.countBytes) std::printf(" %zu", written);
+  std::printf("\n");
   return 0;
 }
