@@ -44,7 +44,8 @@ void ScreenRows::museLine(std::int64_t number, const std::string& text) {
     open_.lines.clear();
     return;
   }
-  open_.lines.push_back(text);
+  // Only groups of muses are drawn again: a run of one muse is the muse drawn alone.
+  if (count_ > 1) open_.lines.push_back(text);
 }
 
 void ScreenRows::caretLine(std::int64_t number) {
