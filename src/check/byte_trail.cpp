@@ -16,7 +16,8 @@ constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
 }  // namespace
 
-ByteTrail::ByteTrail(int fd, std::uint64_t size) : fd_(fd), size_(size), buffer_(kBufferSize) {}
+ByteTrail::ByteTrail(int fd, std::uint64_t size, bool transformed)
+    : fd_(fd), transformed_(transformed), size_(size), buffer_(kBufferSize) {}
 
 bool ByteTrail::refill() {
   ssize_t got = 0;
@@ -53,11 +54,20 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
         ++marks;
       }
     }
+    if (transformed_) {
+      line.raw.append(from, count);
+      before_ = count >= 2 ? static_cast<unsigned char>(to[-2]) : last_;
+      last_ = static_cast<unsigned char>(to[-1]);
+    }
     bufferPos_ += count;
     offset_ += count;
   }
   const std::uint64_t taken = offset_ - line.start;
   offset_ = std::max(offset_, end);
+  if (transformed_) {
+    if (taken > 0) line.ending = endingOf(text.size());
+    return line;
+  }
   // The reader keeps every byte but NUL and 0x1A in the text, except those of the line end: CR,
   // or CR and LF.
   const std::uint64_t endBytes = taken - line.nuls - marks - text.size();
@@ -69,6 +79,14 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
     line.ending = LineEnd::Cut;
   }
   return line;
+}
+
+// In a file read in a form of its writer's the reader took the line's bytes up to its line end,
+// or 255 characters of it, or up to the end.
+LineEnd ByteTrail::endingOf(std::size_t textSize) const {
+  if (last_ == kLF) return before_ == kCR ? LineEnd::CrLf : LineEnd::Lf;
+  if (last_ == kCR) return LineEnd::LoneCr;
+  return textSize == 255 ? LineEnd::Cut : LineEnd::EndOfData;
 }
 
 // Line ends alone after the mark lose nothing: an editor or `sed -i 's/\r*$/\r/'` puts a CR or

@@ -13,6 +13,7 @@ namespace ridizudi::check {
 enum class LineEnd {
   CrLf,       // CR LF, as the program writes it
   LoneCr,     // a CR with no LF after it
+  Lf,         // an LF alone, in a file read with LF ends
   Cut,        // at its 255th character: the rest of the physical line is the next line
   EndOfData,  // the data ended, or its 0x1A was taken
 };
@@ -22,12 +23,15 @@ struct LineBytes {
   LineEnd ending = LineEnd::EndOfData;
   std::uint64_t nuls = 0;  // NUL bytes of the file itself that the reader dropped
   bool padding = false;    // made only of the NUL padding after the file's last byte
+  std::string raw;         // the line's own bytes in the file, when the trail keeps them
 };
 
 class ByteTrail {
  public:
-  // Reads the open file `fd` from its start; it stays the caller's to close.
-  ByteTrail(int fd, std::uint64_t size);
+  // Reads the open file `fd` from its start; it stays the caller's to close. `transformed`: the
+  // reader reads the file in a form of its writer's, so a line's text is no count of its bytes;
+  // its end is told by its last bytes, and they are kept for the caller.
+  ByteTrail(int fd, std::uint64_t size, bool transformed = false);
   std::uint64_t size() const { return size_; }
   // The line whose text is `text` and whose bytes run from the end of the last one to `end`.
   LineBytes next(std::uint64_t end, const std::string& text);
@@ -39,6 +43,9 @@ class ByteTrail {
 
  private:
   int fd_;
+  bool transformed_;
+  unsigned char last_ = 0;    // the last byte looked at
+  unsigned char before_ = 0;  // the one before it
   std::uint64_t size_ = 0;
   std::uint64_t offset_ = 0;  // the next byte of the file to look at
   std::optional<std::uint64_t> mark_;
@@ -48,7 +55,8 @@ class ByteTrail {
   std::size_t bufferEnd_ = 0;
 
   bool refill();  // false after the file's last byte
-  int take();     // the next byte of the file, or -1 after its last
+  LineEnd endingOf(std::size_t textSize) const;
+  int take();  // the next byte of the file, or -1 after its last
 };
 
 }  // namespace ridizudi::check

@@ -22,6 +22,7 @@
 #include "check/quoted.h"
 #include "check/screen_rows.h"
 #include "check/utf8.h"
+#include "console/dataform.h"
 #include "console/rulebytes.h"
 #include "console/runerror.h"
 
@@ -127,6 +128,7 @@ class Walk {
   std::int64_t largestPointer_;
   CheckResult result_;
 
+  DataForm form_;
   bool inHeader_ = true;
   bool previousCut_ = false;
   bool lastWasPadding_ = false;
@@ -167,6 +169,7 @@ class Walk {
   }
 
   void lineRead(const std::string& text);
+  void tellCharacters(std::int64_t number, const std::string& raw);
   void headerLine(const HeaderLine& line);
   void museLine(std::int64_t number, const std::string& text, bool afterCut);
   void inlineLine(std::int64_t number, const std::string& text);
@@ -179,6 +182,7 @@ class Walk {
   void tellLetters(const std::string& window);
   void tellScreenRows();
   void tellPointerDirectory();
+  void tellForm();
   bool open(int& fd, struct stat& st);
 };
 
@@ -192,12 +196,16 @@ void Walk::lineRead(const std::string& text) {
   if (bytes.ending == LineEnd::CrLf) crLf_.add(number);
   if (bytes.ending == LineEnd::LoneCr) loneCr_.add(number);
   if (bytes.nuls > 0) nuls_.add(number, static_cast<std::int64_t>(bytes.nuls));
-  if (number == 1 && hasByteOrderMark(text)) tell(Kind::ByteOrderMark, number, "");
-  const Utf8Letters letters =
-      utf8Letters(number == 1 ? withoutByteOrderMark(text) : std::string_view(text));
-  if (letters.count > 0) {
-    if (utf8_.count == 0) utf8Example_ = letters.first;
-    utf8_.add(number, letters.count);
+  if (form_.utf8) {
+    tellCharacters(number, bytes.raw);
+  } else {
+    if (number == 1 && hasByteOrderMark(text)) tell(Kind::ByteOrderMark, number, "");
+    const Utf8Letters letters =
+        utf8Letters(number == 1 ? withoutByteOrderMark(text) : std::string_view(text));
+    if (letters.count > 0) {
+      if (utf8_.count == 0) utf8Example_ = letters.first;
+      utf8_.add(number, letters.count);
+    }
   }
   // A line of exactly 255 characters is cut too: its line end alone is read as the next line.
   if (bytes.ending == LineEnd::Cut && !afterCut && lineFeeds == 0 &&
@@ -206,6 +214,19 @@ void Walk::lineRead(const std::string& text) {
   }
   previousCut_ = bytes.ending == LineEnd::Cut;
   if (!inHeader_) museLine(number, text, afterCut);
+}
+
+// What became of each character of a line of UTF-8 text that the code page lacks as it is.
+void Walk::tellCharacters(std::int64_t number, const std::string& raw) {
+  decodeUtf8Text(raw, [&](const DecodedCluster& cluster) {
+    if (!cluster.wellFormed || cluster.fate == GlyphFate::Exact) return;
+    const Kind kind = cluster.fate == GlyphFate::Plain      ? Kind::PlainForm
+                      : cluster.fate == GlyphFate::Unmarked ? Kind::Unmarked
+                                                            : Kind::UnknownCharacter;
+    if (!showing(kind, number)) return;
+    tell(kind, number,
+         "\"" + std::string(cluster.text) + "\" is shown as " + quoted(std::string(cluster.codes)));
+  });
 }
 
 void Walk::headerLine(const HeaderLine& line) {
@@ -337,7 +358,7 @@ void Walk::tellSummedUp() {
   for (std::size_t k = 0; k < kKindCount; ++k) {
     const Tally& rest = unshown_[k];
     if (rest.count == 0) continue;
-    result_.remarks.push_back({rest.firstLine, true,
+    result_.remarks.push_back({rest.firstLine, kKinds[k].finding,
                                "and " + std::to_string(rest.count) + " more " +
                                    std::string(kKinds[k].many) + ", the first of them here (" +
                                    std::to_string(repeated_[k].count) + " in all)",
@@ -400,6 +421,7 @@ void Walk::tellStructure() {
 }
 
 void Walk::tellLetters(const std::string& window) {
+  if (form_.utf8) return;  // its letters are read as they are meant
   if (utf8_.count > 0) {
     tell(Kind::Utf8Letters, utf8_.firstLine,
          "holds UTF-8 letters such as \"" + utf8Example_ + "\", shown as " + quoted(utf8Example_) +
@@ -421,6 +443,17 @@ void Walk::tellScreenRows() {
                std::to_string(run.muses) + "), which");
     }
   }
+}
+
+void Walk::tellForm() {
+  std::string text = "read as a PC file: CR LF line ends, letters of the PC character set";
+  if (!form_.isPc()) {
+    text = "read as written on Linux: ";
+    if (form_.lfEnds) text += "LF line ends";
+    if (form_.lfEnds && form_.utf8) text += ", ";
+    if (form_.utf8) text += "UTF-8 text";
+  }
+  result_.remarks.insert(result_.remarks.begin(), {0, false, std::move(text)});
 }
 
 // The program makes its pointer file beside the data file, as a new file that replaces the old.
@@ -485,12 +518,13 @@ CheckResult Walk::run() {
   if (!open(fd, st)) return result_;
   std::unique_ptr<int, void (*)(int*)> closing(&fd, [](int* f) { ::close(*f); });
   try {
-    openFile(files_, kDataFile, path_, FileMode::Input);
+    openDataFile(files_, kDataFile, path_);
+    form_ = dataFormOf(files_, kDataFile);
   } catch (RunError&) {
     result_.failure = "it cannot be opened for reading";
     return result_;
   }
-  trail_.emplace(fd, static_cast<std::uint64_t>(st.st_size));
+  trail_.emplace(fd, static_cast<std::uint64_t>(st.st_size), !form_.isPc());
   try {
     readHeaderBlock();
     readMuses();
@@ -511,6 +545,7 @@ CheckResult Walk::run() {
                      if (a.line == 0 || b.line == 0) return a.line != 0 && b.line == 0;
                      return a.line < b.line;
                    });
+  tellForm();  // first: it says how every line below was read
   return result_;
 }
 

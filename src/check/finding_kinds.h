@@ -45,6 +45,9 @@ enum class Kind {
   OtherCaseName,
   PointerDirectory,
   Latin1Letters,
+  PlainForm,
+  Unmarked,
+  UnknownCharacter,
 };
 
 // `what` follows the line's own words; "{stop}" in it stands for the error line a run stops
@@ -147,8 +150,15 @@ inline constexpr KindText kKinds[] = {
      "let the program write in that directory, or keep the data file in one of your own"},
     {Kind::Latin1Letters, false,
      " (latin-1): the program reads them as PC letters and shows other signs",
-     "write the file in the PC character set: iconv -f LATIN1 -t CP437//TRANSLIT {file} > {new} "
-     "&& mv {new} {file}"},
+     "write the file in UTF-8: iconv -f LATIN1 -t UTF-8 {file} > {new} && mv {new} {file}"},
+    {Kind::PlainForm, false, ": the PC character set lacks it, and this is its plain form", "",
+     "characters shown in a plain form"},
+    {Kind::Unmarked, false,
+     ": the PC character set lacks the letter with its marks, and this is the letter alone", "",
+     "letters shown without their marks"},
+    {Kind::UnknownCharacter, true,
+     ": the PC character set has nothing like it, so the text is lost there",
+     "write it another way", "characters shown as ?"},
 };
 #undef RIDIZUDI_CR_LF_FIX
 

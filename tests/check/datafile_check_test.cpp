@@ -69,9 +69,8 @@ void expectFindings(const Case& c,
 TEST(CheckLineEnds, EachArrangementOfCrAndLf) {
   const std::vector<Case> cases = {
       {"CR LF throughout", dos({"^", "one", "^"}), {}},
-      {"LF only",
-       "^Thd0 Hi\n^\none\n^\n",
-       {{1, "LF alone: the program reads the whole file as one line"}, {0, "Missing initial ^."}}},
+      // As a Linux editor writes it: read with LF ends.
+      {"LF only", "^Thd0 Hi\n^\none\n^\n", {}},
       {"one bare LF among CR LF",
        "^\r\none\ntwo\r\n^\r\n\x1a",
        {{2, "the program joins the lines on either side"}}},
@@ -217,15 +216,18 @@ TEST(CheckBytes, NulUtf8AndByteOrderMark) {
       {"NUL bytes",
        std::string("^\r\no\0ne\0\r\n^\r\n\x1a", 14),
        {{2, "NUL bytes (2 in the file"}}},
-      {"UTF-8 letters",
-       dos({"^", "caf\xc3\xa9 \xe2\x80\x94 ok", "na\xc3\xafve", "^"}),
-       {{2,
+      // A PC letter (0x82) makes it a PC file: its UTF-8 letters show as two signs each.
+      {"UTF-8 letters in a PC file",
+       dos({"^Thd0 caf\x82", "^", "caf\xc3\xa9 \xe2\x80\x94 ok", "na\xc3\xafve", "^"}),
+       {{3,
          "UTF-8 letters such as \"\xc3\xa9\", shown as \"\xe2\x94\x9c\xe2\x8c\x90\" (3 letters "
          "in the file"}}},
+      {"UTF-8 letters in a UTF-8 file", dos({"^", "caf\xc3\xa9 ok", "na\xc3\xafve", "^"}), {}},
       {"code page 437 letters", dos({"^", "caf\x82 \xb0\xb1 \xc9\xcd\xbb", "\xba \xba", "^"}), {}},
-      {"a byte-order mark",
-       "\xef\xbb\xbf" + dos({"^Thd0 x", "^", "one", "^"}),
+      {"a byte-order mark in a PC file",
+       "\xef\xbb\xbf" + dos({"^Thd0 x\x82", "^", "one", "^"}),
        {{1, "byte-order mark"}}},
+      {"a byte-order mark in a UTF-8 file", "\xef\xbb\xbf" + dos({"^Thd0 x", "^", "one", "^"}), {}},
   };
   for (const Case& c : cases) expectFindings(c);
 }
@@ -457,11 +459,10 @@ TEST(CheckFixes, EachFixMendsItsFile) {
     std::string name;
     std::string bytes;
   } cases[] = {
-      {"LF ends", "^\none\n^\n"},
       {"a bare LF", "^\r\none\ntwo\r\n^\r\n\x1a"},
       {"NUL bytes", std::string("^\r\no\0ne\r\n^\r\n\x1a", 12)},
       {"no end byte", "^\r\none\r\n^\r\n"},
-      {"a byte-order mark", "\xef\xbb\xbf^x\r\n^\r\none\r\n^\r\n\x1a"},
+      {"a byte-order mark", "\xef\xbb\xbf^x\x82\r\n^\r\none\r\n^\r\n\x1a"},
       {"a lone CR", "^\r\none\rtwo\r\n^\r\n\x1a"},
   };
   for (const auto& c : cases) {
@@ -484,10 +485,12 @@ TEST(CheckFixes, EachFixMendsItsFile) {
 }
 
 TEST(CheckFiles, AnEmptyFileIsAFindingOfItsOwn) {
-  const CheckResult result = checkBytes("");
-  ASSERT_EQ(findingsOf(result).size(), 1u);
-  EXPECT_NE(result.remarks[0].text.find("is empty (0 bytes)"), std::string::npos);
-  EXPECT_EQ(checkBytes(dos({})).remarks[0].text.find("is empty"), std::string::npos);
+  const std::vector<Remark> empty = findingsOf(checkBytes(""));
+  ASSERT_EQ(empty.size(), 1u);
+  EXPECT_NE(empty[0].text.find("is empty (0 bytes)"), std::string::npos);
+  const std::vector<Remark> endByteOnly = findingsOf(checkBytes(dos({})));  // one byte: no caret
+  ASSERT_EQ(endByteOnly.size(), 1u);
+  EXPECT_EQ(endByteOnly[0].text.find("is empty"), std::string::npos);
 }
 
 // A file called RIDIZUDI.TXT in other letters is read in the missing one's place, its name a
@@ -500,9 +503,10 @@ TEST(CheckFiles, TheDataFileNameInOtherLetters) {
     const CheckResult result = checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "RIDIZUDI.TXT");
     ASSERT_TRUE(result.readable);
     EXPECT_EQ(result.readName, name);
-    ASSERT_EQ(findingsOf(result).size(), 1u);
-    EXPECT_NE(result.remarks.back().text.find("mv " + name + " RIDIZUDI.TXT"), std::string::npos)
-        << result.remarks.back().text;
+    const std::vector<Remark> findings = findingsOf(result);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_NE(findings[0].text.find("mv " + name + " RIDIZUDI.TXT"), std::string::npos)
+        << findings[0].text;
     EXPECT_EQ(result.muses, 1);
   }
   TempDir dir;
@@ -532,6 +536,79 @@ TEST(CheckLetters, QuotesShowTheGlyphsTheProgramShows) {
     const CheckResult result = checkBytes(dos({"^Thd0 " + c.text, "^", "one", "^"}));
     const std::string report = reportText(result, "F");
     EXPECT_NE(report.find("top line 0 is " + c.shown + ","), std::string::npos) << report;
+  }
+}
+
+}  // namespace
+}  // namespace ridizudi::check
+
+namespace ridizudi::check {
+namespace {
+
+// A file is read in the form its start shows, which a note names; what became of a character
+// the code page lacks is told at its line, a note where it shows in a plain form or without its
+// marks, a finding where it is lost.
+TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
+  struct FormCase {
+    std::string name;
+    std::string bytes;
+    std::string form;                                         // the note's text
+    std::vector<std::pair<std::int64_t, std::string>> notes;  // a note's line and a piece of it
+    std::vector<Expected> findings;
+  };
+  // A header of comments longer than the start the form is told by, then a bare LF.
+  std::string lateLf;
+  while (lateLf.size() < 70'000) lateLf += "comment\r\n";
+  const auto lateLine = static_cast<std::int64_t>(lateLf.size() / 9 + 4);
+  lateLf += "^\r\none\r\n^\r\ntwo\nthree\r\n^\r\n\x1a";
+  const std::vector<FormCase> cases = {
+      {"Linux, ASCII", "^\none\n^\n", "LF line ends", {}, {}},
+      {"Linux, UTF-8",
+       "^Thd0 Caf\xc3\xa9\n^\n\xe2\x80\x9cHi\xe2\x80\x9d \xe2\x80\x94 \xe2\x86\x92 "
+       "\xc5\x91\n^\n",
+       "LF line ends, UTF-8 text",
+       {{3, "\"\xe2\x80\x9c\" is shown as \"\"\""},
+        {3, "\"\xe2\x80\x9d\" is shown as \"\"\""},
+        {3, "\"\xe2\x80\x94\" is shown as \"-\""},
+        {3, "\"\xe2\x86\x92\" is shown as \"->\""},
+        {3, "\"\xc5\x91\" is shown as \"o\": the PC character set lacks the letter"}},
+       {}},
+      {"a character the code page has nothing like",
+       "^\r\nCaf\xc3\xa9\r\n\xe2\x98\x83 snow\r\n^\r\n",
+       "UTF-8 text",
+       {},
+       {{3, "\"\xe2\x98\x83\" is shown as \"?\""}}},
+      {"a PC file", dos({"^", "caf\x82 \xc9\xcd\xbb", "^"}), "a PC file", {}, {}},
+      {"box signs alone stay PC signs",
+       dos({"^", "\xc9\xcd\xbb", "\xc8\xcd\xbc", "^"}),
+       "a PC file",
+       {},
+       {}},
+      {"LF ends past the start of a PC file",
+       lateLf,
+       "a PC file",
+       {},
+       {{lateLine, "holds a line end of LF alone"}}},
+  };
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CheckResult result = checkBytes(c.bytes);
+    const std::string report = reportText(result, "F");
+    EXPECT_NE(report.find("F: note: read as " +
+                          std::string(c.form == "a PC file" ? "" : "written on Linux: ") + c.form),
+              std::string::npos)
+        << report;
+    for (const auto& [line, piece] : c.notes) {
+      EXPECT_NE(report.find("F:" + std::to_string(line) + ": note: " + piece), std::string::npos)
+          << piece << "\n"
+          << report;
+    }
+    const std::vector<Remark> findings = findingsOf(result);
+    ASSERT_EQ(findings.size(), c.findings.size()) << report;
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+      EXPECT_EQ(findings[i].line, c.findings[i].line) << report;
+      EXPECT_NE(findings[i].text.find(c.findings[i].fragment), std::string::npos) << report;
+    }
   }
 }
 

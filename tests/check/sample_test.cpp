@@ -79,11 +79,13 @@ TEST(CheckProgram, ExitStatusAndSummary) {
   EXPECT_EQ(sample.status, 0) << sample.output;
   EXPECT_NE(sample.output.find("muses, 0 findings\n"), std::string::npos) << sample.output;
 
+  // As a Linux editor writes it: read with LF ends, and sound.
   dir.write("notes.txt", "^\none\n^\n");
   const Ran unix = runCheck(dir, "notes.txt");
-  EXPECT_EQ(unix.status, 1);
-  EXPECT_EQ(unix.output.rfind("notes.txt:1: its lines end with LF alone", 0), 0u) << unix.output;
-  EXPECT_NE(unix.output.find("lines 1, header ends at line 0, 0 muses, 2 findings\n"),
+  EXPECT_EQ(unix.status, 0);
+  EXPECT_EQ(unix.output.rfind("notes.txt: note: read as written on Linux: LF line ends\n", 0), 0u)
+      << unix.output;
+  EXPECT_NE(unix.output.find("lines 3, header ends at line 1, 1 muse, 0 findings\n"),
             std::string::npos)
       << unix.output;
 
