@@ -184,6 +184,7 @@ class Walk {
   void tellPointerDirectory();
   void tellForm();
   bool open(int& fd, struct stat& st);
+  void tellOtherCase();
 };
 
 void Walk::lineRead(const std::string& text) {
@@ -423,7 +424,11 @@ void Walk::tellStructure() {
 void Walk::tellLetters(const std::string& window) {
   if (form_.utf8) return;  // its letters are read as they are meant
   if (utf8_.count > 0) {
-    tell(Kind::Utf8Letters, utf8_.firstLine,
+    const bool pcLetters =
+        utf8Letters(window).count == 0 && std::any_of(window.begin(), window.end(), [](char c) {
+          return static_cast<unsigned char>(c) >= 0x80;
+        });
+    tell(pcLetters ? Kind::Utf8AmongPcLetters : Kind::Utf8Letters, utf8_.firstLine,
          "holds UTF-8 letters such as \"" + utf8Example_ + "\", shown as " + quoted(utf8Example_) +
              " (" + plural(utf8_.count, "letter", "letters"));
   } else if (const std::string word = latin1Word(window); !word.empty()) {
@@ -479,6 +484,20 @@ void Walk::tellPointerDirectory() {
        saved ? Stop::SavePointer : Stop::CreatePointer);
 }
 
+// The data file's name in other letters, with no RIDIZUDI.TXT beside it: the program finds none.
+void Walk::tellOtherCase() {
+  const std::string leaf = leafOf(path_);
+  if (leaf == kDataFileName || strcasecmp(leaf.c_str(), std::string(kDataFileName).c_str()) != 0) {
+    return;
+  }
+  const std::string real = path_.substr(0, path_.size() - leaf.size()) + std::string(kDataFileName);
+  struct stat st {};
+  if (::stat(real.c_str(), &st) == 0 || errno != ENOENT) return;
+  if (asked_.empty()) asked_ = name_.substr(0, name_.size() - leafOf(name_).size()) + leafOf(real);
+  tell(Kind::OtherCaseName, 0, shellWord(name_),
+       stopLine(code::kFileNotFound, kOpenDataFile, kDataFileMissingText), Stop::OpenData);
+}
+
 // The one open of the file: a name that is no regular file is refused, as the program refuses
 // it, and a FIFO is never waited on.
 bool Walk::open(int& fd, struct stat& st) {
@@ -491,14 +510,13 @@ bool Walk::open(int& fd, struct stat& st) {
         path_ = *other;
         name_ = name_.substr(0, name_.size() - leafOf(name_).size()) + leafOf(*other);
         result_.readName = name_;
-        tell(Kind::OtherCaseName, 0, shellWord(name_),
-             stopLine(code::kFileNotFound, kOpenDataFile, kDataFileMissingText), Stop::OpenData);
         return open(fd, st);
       }
     }
     result_.failure = std::strerror(error);
     return false;
   }
+  tellOtherCase();
   if (::fstat(fd, &st) != 0) {
     result_.failure = std::strerror(errno);
   } else if (S_ISDIR(st.st_mode)) {

@@ -32,6 +32,7 @@ enum class Kind {
   LoneCr,
   Nuls,
   Utf8Letters,
+  Utf8AmongPcLetters,
   ByteOrderMark,
   EarlyEndByte,
   MissingEndByte,
@@ -102,10 +103,15 @@ inline constexpr KindText kKinds[] = {
      "{file}"},
     {Kind::Nuls, true, " in the file, the first here), which the program drops unseen",
      "remove them: tr -d '\\000' < {file} > {new} && mv {new} {file}"},
+    // Past the start the form is told by: a byte-order mark makes the program read it as UTF-8.
     {Kind::Utf8Letters, true,
      " in the file, the first here): the program shows each as two or three other signs",
-     "convert the file (letters the PC character set lacks become their nearest plain ones): "
-     "iconv -f UTF-8 -t CP437//TRANSLIT {file} > {new} && mv {new} {file}"},
+     "mark the file as UTF-8 with a byte-order mark: { printf '\\357\\273\\277'; cat {file}; } > "
+     "{new} && mv {new} {file}"},
+    {Kind::Utf8AmongPcLetters, true,
+     " in the file, the first here): the program shows each as two or three other signs, "
+     "since the file's other letters are PC letters",
+     "write them as PC letters too"},
     {Kind::ByteOrderMark, true,
      "starts with a UTF-8 byte-order mark, which the program shows as three signs and which "
      "spoils a directive or a caret line here",

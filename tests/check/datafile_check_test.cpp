@@ -452,6 +452,13 @@ TEST(CheckFixes, EveryFixWritesANewFileAndReplacesOnlyOnSuccess) {
   }
 }
 
+// Comment lines past the start of a file that its form is told by.
+std::string longHeader() {
+  std::string header;
+  while (header.size() < 70'000) header += "comment\r\n";
+  return header;
+}
+
 // Each fix, run on the file it was given for, leaves its finding behind, and a failing one leaves
 // the file as it was.
 TEST(CheckFixes, EachFixMendsItsFile) {
@@ -464,6 +471,7 @@ TEST(CheckFixes, EachFixMendsItsFile) {
       {"no end byte", "^\r\none\r\n^\r\n"},
       {"a byte-order mark", "\xef\xbb\xbf^x\x82\r\n^\r\none\r\n^\r\n\x1a"},
       {"a lone CR", "^\r\none\rtwo\r\n^\r\n\x1a"},
+      {"UTF-8 letters past the start", longHeader() + "^\r\ncaf\xc3\xa9\r\n^\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -512,6 +520,14 @@ TEST(CheckFiles, TheDataFileNameInOtherLetters) {
   TempDir dir;
   dir.write("notes.txt", dos({"^", "one", "^"}));  // another name is no stand-in
   EXPECT_FALSE(checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "RIDIZUDI.TXT").readable);
+  // Named itself, it is the same finding, until RIDIZUDI.TXT stands beside it.
+  dir.write("ridizudi.txt", dos({"^", "one", "^"}));
+  const auto findingsFor = [&] {
+    return findingsOf(checkDataFile(dir.pathOf("ridizudi.txt"), "ridizudi.txt")).size();
+  };
+  EXPECT_EQ(findingsFor(), 1u);
+  dir.write("RIDIZUDI.TXT", dos({"^", "one", "^"}));
+  EXPECT_EQ(findingsFor(), 0u);
 }
 
 }  // namespace
@@ -557,8 +573,7 @@ TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
     std::vector<Expected> findings;
   };
   // A header of comments longer than the start the form is told by, then a bare LF.
-  std::string lateLf;
-  while (lateLf.size() < 70'000) lateLf += "comment\r\n";
+  std::string lateLf = longHeader();
   const auto lateLine = static_cast<std::int64_t>(lateLf.size() / 9 + 4);
   lateLf += "^\r\none\r\n^\r\ntwo\nthree\r\n^\r\n\x1a";
   const std::vector<FormCase> cases = {
