@@ -37,6 +37,23 @@ TEST(TerminalEnd, LineEndsGoOutAsTheyAreWrittenAndTheSettingsComeBack) {
   expectTerminalGivenBack(run);
 }
 
+// The glyphs of the code page go out in UTF-8 whatever the locale says.
+TEST(TerminalEnd, GlyphsAreUtf8InEveryLocale) {
+  for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    TempDir directory;
+    directory.write(kDataFile, "h\r\n^\r\n\x01\xc9\xcd\xbb \x82t\xe9\r\n^\r\n\x1a");
+    PtyOptions options = programIn(directory);
+    options.environment = {"TERM=xterm-256color", std::string("LC_ALL=") + locale,
+                           std::string("LANG=") + locale};
+    options.typedAhead = "x";
+    PtyRun run(options);
+    ASSERT_TRUE(exitedWith(run.waitExit(kWellUnderTheNoticeWait), 0)) << run.screen().screenText();
+    EXPECT_NE(run.screen().screenText().find("☺╔═╗ étΘ"), std::string::npos)
+        << run.screen().screenText();
+  }
+}
+
 // The rows below the terminal's last one that hold something come out under it, so they are
 // seen and the shell's prompt starts on a fresh row; where nothing is below, the end is as on a
 // full terminal, the cursor where the screen has it.
