@@ -256,17 +256,6 @@ struct Painter {
     }
     return rows;
   }
-
-  // Each cell that the terminal does not show and no erase gives costs a byte at least.
-  std::size_t fewestBytes() const {
-    std::size_t bytes = 0;
-    for (int row = 1; row <= layout.visible.rows; ++row) {
-      for (int column = 1; column <= layout.visible.columns; ++column) {
-        if (needs(row, column) && !layout.erasable(cell(row, column))) ++bytes;
-      }
-    }
-    return bytes;
-  }
 };
 
 // The bytes of a present and the pen they leave.
@@ -305,12 +294,42 @@ Painted clearAndPaint(const Layout& layout, std::optional<std::uint8_t> fill, Pe
   return painted;
 }
 
-// Whether clearing could beat the changes: only then is the screen painted a second time.
-bool clearingMightBeShorter(const Layout& layout, std::uint8_t fill, std::size_t changes) {
-  Shown blank;
-  blank.fill(Cell{kBlank, fill});
-  const std::size_t least = kEraseDisplay.size() + Painter{layout, blank}.fewestBytes();
-  return least < changes;
+// What a look at the cells tells of the two ways before either is painted, so that a screen is
+// painted once where one way is sure to be the shorter.
+struct Estimate {
+  std::size_t blankingAtMost = 0;  // the changes' bytes for the cells that become the fill
+  std::size_t repaintAtLeast = 0;  // the clear's bytes for the cells that stay, not the fill
+  std::size_t changesAtLeast = 0;  // the changes' bytes in all
+};
+
+Estimate estimate(const Layout& layout, const Frame& last, std::uint8_t fill) {
+  constexpr std::size_t kLongestMove = 8;  // CSI 25 ; 80 H
+  constexpr std::size_t kShortestErase = 3;
+  const Cell blank{kBlank, fill};
+  Estimate estimate;
+  for (int row = 1; row <= layout.visible.rows; ++row) {
+    std::size_t run = 0;  // cells becoming the fill, side by side
+    const auto endRun = [&] {
+      if (run == 0) return;
+      // Reached and left by a move each, the blanks written out at worst, erased at best.
+      estimate.blankingAtMost += run + 2 * kLongestMove;
+      estimate.changesAtLeast += std::min(run, kShortestErase);
+      run = 0;
+    };
+    for (int column = 1; column <= layout.visible.columns; ++column) {
+      const Cell was = last.cells[indexOf(row, column)];
+      const Cell now = layout.cell(row, column);
+      if (now == blank && was != now) {
+        ++run;
+        continue;
+      }
+      endRun();
+      if (was != now && !layout.erasable(now)) ++estimate.changesAtLeast;
+      if (was == now && now != blank) ++estimate.repaintAtLeast;
+    }
+    endRun();
+  }
+  return estimate;
 }
 
 }  // namespace
@@ -332,12 +351,21 @@ Rendered renderFrameFrom(const std::optional<Frame>& last, std::optional<std::ui
     painted = clearAndPaint(layout, fill, Pen{});
   } else {
     cursorShown = last->cursorVisible;
-    painted = paintChanges(layout, *last, pen);
-    // A screen that becomes mostly blank is cheaper cleared and written anew.
-    if (fill && !painted.bytes.empty() &&
-        clearingMightBeShorter(layout, *fill, painted.bytes.size())) {
-      Painted cleared = clearAndPaint(layout, fill, {clippedCursor(*last, layout.visible), pen});
-      if (cleared.bytes.size() < painted.bytes.size()) painted = std::move(cleared);
+    // A screen that becomes mostly blank is cheaper cleared and written anew; the changes are
+    // painted unless the clear is sure to be shorter, the clear unless the changes are.
+    const Estimate guess = fill ? estimate(layout, *last, *fill) : Estimate{};
+    const bool clearMayWin =
+        fill && guess.blankingAtMost > kEraseDisplay.size() + guess.repaintAtLeast;
+    std::optional<Painted> cleared;
+    if (clearMayWin) {
+      cleared = clearAndPaint(layout, fill, {clippedCursor(*last, layout.visible), pen});
+    }
+    if (!cleared || guess.changesAtLeast < cleared->bytes.size()) {
+      painted = paintChanges(layout, *last, pen);
+    }
+    if (cleared && (guess.changesAtLeast >= cleared->bytes.size() ||
+                    cleared->bytes.size() < painted.bytes.size())) {
+      painted = std::move(*cleared);
     }
     // A visible cursor would be seen running over changes on several rows; within one row it
     // only jumps there and back.
