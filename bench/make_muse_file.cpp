@@ -1,7 +1,11 @@
 // Writes a data file of DOS text lines for the benchmarks: muses of one to six lines of varied
 // length, a caret line after each, until the file holds about the asked number of bytes.
-// Usage: make_muse_file PATH [MEGABYTES [LONGEST-LINE]]
-// Lines run from 8 characters to LONGEST-LINE (120 unless given, at most 250).
+// Usage: make_muse_file PATH [MEGABYTES [LONGEST-LINE [utf8-lf]]]
+// Lines run from 8 characters to LONGEST-LINE (120 unless given, at most 250). With utf8-lf the
+// file is written as on Linux: LF ends, no end byte, and about one character in 20 a letter or
+// sign of two, three or four bytes in UTF-8; one line in 50 is a longer one of many such signs,
+// over 255 bytes but under 255 characters.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,15 +55,45 @@ std::string museLine(Lcg& random, std::size_t longest) {
   return line;
 }
 
+// The longer lines run from 180 to 230 characters, so that with one letter in three of two to
+// four bytes they hold more than 255 bytes.
+constexpr std::size_t kLongLineFrom = 180;
+constexpr std::size_t kLongLineTo = 230;
+
+// Letters and signs of two, three and four bytes, each one character as the program reads it.
+constexpr std::string_view kWideCharacters[] = {"\xC3\xA9",     "\xC3\xBC",        "\xC3\x9F",
+                                                "\xE2\x80\x9C", "\xE2\x80\x9D",    "\xE2\x80\x93",
+                                                "\xE2\x80\xA6", "\xF0\x9F\x98\x80"};
+constexpr std::size_t kWideCount = sizeof(kWideCharacters) / sizeof(kWideCharacters[0]);
+
+// The line with about one character in `oneIn` put in UTF-8 in place of a letter.
+std::string inUtf8(Lcg& random, const std::string& line, std::uint32_t oneIn) {
+  std::string text;
+  for (char c : line) {
+    if (c >= 'a' && c <= 'z' && random.below(oneIn) == 0) {
+      text += kWideCharacters[random.below(kWideCount)];
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4) {
-    std::cerr << "usage: make_muse_file PATH [MEGABYTES [LONGEST-LINE]]\n";
+  if (argc < 2 || argc > 5) {
+    std::cerr << "usage: make_muse_file PATH [MEGABYTES [LONGEST-LINE [utf8-lf]]]\n";
     return 2;
   }
   std::uint64_t megabytes = argc >= 3 ? std::strtoull(argv[2], nullptr, 10) : kDefaultMegabytes;
-  std::size_t longest = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : kDefaultLongestLine;
+  std::size_t longest = argc >= 4 ? std::strtoull(argv[3], nullptr, 10) : kDefaultLongestLine;
+  const bool utf8Lf = argc == 5 && std::string_view(argv[4]) == "utf8-lf";
+  if (argc == 5 && !utf8Lf) {
+    std::cerr << "make_muse_file: the fourth argument can only be utf8-lf\n";
+    return 2;
+  }
+  const std::string_view lineEnd = utf8Lf ? "\n" : "\r\n";
   if (longest <= kShortestLine || longest > kLongestAllowed) {
     std::cerr << "make_muse_file: LONGEST-LINE must be more than 8 and at most 250\n";
     return 2;
@@ -73,18 +107,29 @@ int main(int argc, char** argv) {
   Lcg random;
   std::string block;
   std::uint64_t written = 0;
-  block += "^\r\n";
+  block.append("^").append(lineEnd);
   while (written + block.size() < wanted) {
     int lines = 1 + static_cast<int>(random.below(6));
-    for (int i = 0; i < lines; ++i) block += museLine(random, longest) + "\r\n";
-    block += "^\r\n";
+    for (int i = 0; i < lines; ++i) {
+      if (!utf8Lf) {
+        block.append(museLine(random, longest)).append(lineEnd);
+      } else if (random.below(50) == 0) {
+        std::string longLine;
+        while (longLine.size() < kLongLineFrom) longLine += museLine(random, longest) + " ";
+        longLine.resize(std::min(longLine.size(), kLongLineTo));
+        block.append(inUtf8(random, longLine, 3)).append(lineEnd);
+      } else {
+        block.append(inUtf8(random, museLine(random, longest), 20)).append(lineEnd);
+      }
+    }
+    block.append("^").append(lineEnd);
     if (block.size() > (1u << 20)) {
       out << block;
       written += block.size();
       block.clear();
     }
   }
-  block += "\x1A";
+  if (!utf8Lf) block += "\x1A";
   out << block;
   out.close();
   if (!out) {

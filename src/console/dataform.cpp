@@ -139,10 +139,7 @@ char32_t baseOf(char32_t cp) {
   return count > 0 ? static_cast<char32_t>(parts[0]) : cp;
 }
 
-struct ClusterCodes {
-  std::string codes;
-  GlyphFate fate;
-};
+using ClusterCodes = FormDecoder::Codes;
 
 // One character, of code points `points` and bytes `utf8`: its code, else its plain form, else
 // the code of the letter it decomposes to, else '?'.
@@ -179,7 +176,7 @@ struct SequenceStart {
   unsigned char low = 0x80;
   unsigned char high = 0xBF;
 };
-SequenceStart sequenceStart(unsigned char lead) {
+inline SequenceStart sequenceStart(unsigned char lead) {
   if (lead < 0x80) return {1};
   if (lead >= 0xC2 && lead <= 0xDF) return {2};
   if (lead == 0xE0) return {3, 0xA0, 0xBF};
@@ -240,6 +237,63 @@ HighBytes highBytesOf(std::string_view window) {
 
 }  // namespace
 
+namespace {
+
+// Characters from U+2000 to U+2FFF may have plain forms of more than one character (an ellipsis,
+// an arrow); every other character becomes one at most, whether alone or with marks after it.
+constexpr char32_t kWideFrom = 0x2000;
+constexpr char32_t kWideTo = 0x2FFF;
+
+// How many characters each of them becomes at most, alone or as the first of several.
+const std::array<std::uint8_t, kWideTo - kWideFrom + 1>& widestForms() {
+  static const auto table = [] {
+    std::array<std::uint8_t, kWideTo - kWideFrom + 1> widths{};
+    for (char32_t cp = kWideFrom; cp <= kWideTo; ++cp) {
+      // Alone it becomes its code or a plain form; with marks after it, at most one code or the
+      // plain form of its letter (no character with a plain form is a composition of others).
+      std::string alone;
+      appendUtf8(alone, cp);
+      const std::size_t one = codesOf({cp}, alone).codes.size();
+      const std::size_t base = plainFormOf(baseOf(cp)).value_or("").size();
+      widths[cp - kWideFrom] = static_cast<std::uint8_t>(std::max<std::size_t>({1, one, base}));
+    }
+    return widths;
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::size_t widthBound(std::string_view bytes) {
+  static const auto starts = [] {
+    std::array<SequenceStart, 256> table{};
+    for (int b = 0; b < 256; ++b)
+      table[static_cast<std::size_t>(b)] = sequenceStart(static_cast<unsigned char>(b));
+    return table;
+  }();
+  const auto& widest = widestForms();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char lead = p[i];
+    // An ASCII byte, or a byte kept as it is: one character.
+    ++width;
+    const SequenceStart& start = starts[lead];
+    if (start.length < 2 || i + start.length > n || p[i + 1] < start.low || p[i + 1] > start.high ||
+        (start.length > 2 && (p[i + 2] & 0xC0) != 0x80) ||
+        (start.length > 3 && (p[i + 3] & 0xC0) != 0x80)) {
+      ++i;
+      continue;
+    }
+    if (lead == 0xE2) {  // U+2000 to U+2FFF
+      width += widest[(static_cast<std::size_t>(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F)] - 1u;
+    }
+    i += start.length;
+  }
+  return width;
+}
+
 DataForm decideDataForm(std::string_view head) {
   std::string_view window = head.substr(0, std::min(head.size(), kFormWindow));
   window = window.substr(0, std::min(window.size(), window.find(static_cast<char>(kEndMark))));
@@ -286,13 +340,25 @@ void FormDecoder::putOne(char byte, std::uint64_t behind, Sink& sink) {
   lastWasLF_ = byte == kLF;
 }
 
+// Most characters are one code point, and a text holds few different ones: what each became is
+// kept, so the Unicode library is asked once for each.
+const FormDecoder::Codes& FormDecoder::codesOfCluster() {
+  if (clusterPoints_.size() == 1) {
+    auto [it, added] = single_.try_emplace(clusterPoints_[0]);
+    if (added) it->second = codesOf(clusterPoints_, cluster_);
+    return it->second;
+  }
+  multiple_ = codesOf(clusterPoints_, cluster_);
+  return multiple_;
+}
+
 void FormDecoder::closeCluster(Sink& sink) {
   if (clusterPoints_.empty()) return;
   const bool ascii = std::all_of(clusterPoints_.begin(), clusterPoints_.end(), isAscii);
   if (ascii) {
     for (char byte : cluster_) putOne(byte, clusterEnd_, sink);
   } else if (clusterPoints_.size() != 1 || clusterPoints_[0] != kByteOrderMark) {
-    const ClusterCodes codes = codesOf(clusterPoints_, cluster_);
+    const ClusterCodes& codes = codesOfCluster();
     for (char byte : codes.codes) putOne(byte, clusterEnd_, sink);
     if (tell_) tell_({cluster_, codes.codes, codes.fate, true});
   }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ridizudi {
@@ -58,6 +59,10 @@ std::string decodeUtf8Text(std::string_view text,
 // the byte 0x1A, so that the file ends where its bytes end.
 std::string transformData(std::string_view bytes, DataForm form);
 
+// At most how many characters UTF-8 text of these bytes becomes, for a line with no CR, LF, NUL or
+// 0x1A: one for each character, more only for the few whose plain form is longer.
+std::size_t widthBound(std::string_view bytes);
+
 // The same transformation taken a piece of the file at a time, with what a later byte may still
 // change held back: a UTF-8 sequence or a character cut by the piece's end, a CR that an LF may
 // follow.
@@ -80,6 +85,12 @@ class FormDecoder {
   // The file's bytes fed so far, those held back included.
   std::uint64_t rawTaken() const { return rawTaken_; }
 
+  // What a character became.
+  struct Codes {
+    std::string codes;
+    GlyphFate fate = GlyphFate::Exact;
+  };
+
  private:
   friend std::string decodeUtf8Text(std::string_view,
                                     const std::function<void(const DecodedCluster&)>&);
@@ -89,6 +100,7 @@ class FormDecoder {
   void keepByte(char byte, std::uint64_t behind, Sink& sink);
   void dropSequence(std::uint64_t behind, Sink& sink);
   void closeCluster(Sink& sink);
+  const Codes& codesOfCluster();
   void flush(Sink& sink);
   void putOne(char byte, std::uint64_t behind, Sink& sink);
 
@@ -104,6 +116,8 @@ class FormDecoder {
   std::vector<char32_t> clusterPoints_;
   std::uint64_t clusterEnd_ = 0;
   std::int32_t breakState_ = 0;
+  std::unordered_map<char32_t, Codes> single_;  // what each character of one code point became
+  Codes multiple_;
   bool lastWasCR_ = false;
   bool lastWasLF_ = true;  // the file starts as a line does
 };

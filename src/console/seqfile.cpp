@@ -585,11 +585,36 @@ bool endsBeforeLine(SeqFile& f) {
 // it is counted as it stands. The transformation starts again after the last line passed.
 std::uint64_t passOwnLines(SeqFile& f, std::uint64_t most) {
   FormReading& r = *f.form;
-  const char* from = r.raw.get() + r.rawPos;
+  const char* start = r.raw.get() + r.rawPos;
+  const char* from = start;
   const char* to = r.raw.get() + r.rawLimit;
-  const PlainLines lines = r.form.lfEnds ? passLfLines(from, to, most, kMaxItemLength)
-                                         : passPlainLines(from, to, most, kMaxItemLength);
-  const auto count = static_cast<std::size_t>(lines.next - from);
+  std::uint64_t passed = 0;
+  for (;;) {
+    const PlainLines lines = r.form.lfEnds
+                                 ? passLfLines(from, to, most - passed, kMaxItemLength)
+                                 : passPlainLines(from, to, most - passed, kMaxItemLength);
+    passed += lines.count;
+    from = lines.next;
+    if (passed == most || !r.form.utf8) break;
+    // A line of 255 bytes or more may still be shorter than the cut once its UTF-8 characters are
+    // PC ones: counted by an upper bound on what it becomes.
+    const auto* lf =
+        static_cast<const char*>(std::memchr(from, kLF, static_cast<std::size_t>(to - from)));
+    if (lf == nullptr) break;
+    const char* textEnd = lf;
+    if (!r.form.lfEnds) {
+      if (textEnd == from || textEnd[-1] != static_cast<char>(kCR)) break;
+      --textEnd;
+    }
+    const std::string_view text(from, static_cast<std::size_t>(textEnd - from));
+    if (findLineRuleByte(text.data(), text.data() + text.size()) != text.data() + text.size() ||
+        widthBound(text) >= kMaxItemLength) {
+      break;
+    }
+    ++passed;
+    from = lf + 1;
+  }
+  const auto count = static_cast<std::size_t>(from - start);
   r.rawPos += count;
   r.decoder.passOver(count);
   if (count > 0) {
@@ -598,7 +623,7 @@ std::uint64_t passOwnLines(SeqFile& f, std::uint64_t most) {
     r.behindFirst = r.decoder.rawTaken();
     f.pos = f.limit = 0;
   }
-  return lines.count;
+  return passed;
 }
 
 }  // namespace

@@ -208,6 +208,30 @@ TEST(DataFormTest, NoCharacterBecomesAnActedOnCodeOrGrows) {
   }
 }
 
+// The bound the skip counts long lines by is never below what a text becomes: for every character
+// alone, with a mark after it, and for random texts of every kind of piece.
+TEST(DataFormTest, TheWidthBoundHoldsForEveryCharacter) {
+  for (char32_t cp = 0x80; cp < 0x20000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    for (const char* after : {"", "\xCC\xB8"}) {
+      const std::string text = utf8Of(cp) + after;
+      ASSERT_GE(widthBound(text), decodeUtf8Text(text).size())
+          << std::hex << static_cast<std::uint32_t>(cp);
+    }
+  }
+}
+
+std::string randomText(std::mt19937& random, std::size_t pieces);
+
+TEST(DataFormTest, TheWidthBoundHoldsForRandomTexts) {
+  std::mt19937 random(2512);
+  for (int round = 0; round < 2000; ++round) {
+    std::string text = randomText(random, 1 + random() % 60);
+    std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+    EXPECT_GE(widthBound(text), decodeUtf8Text(text).size()) << "round " << round;
+  }
+}
+
 // Random texts of letters, marks, emoji pieces and ASCII.
 std::string randomText(std::mt19937& random, std::size_t pieces) {
   static const std::vector<std::string> pool = {"a",

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "console/dataform.h"
 #include "reader_fixtures.h"
 #include "seqfile_fixture.h"
 #include "skip_walk.h"
+#include "support/linux_text.h"
 
 namespace ridizudi::testing {
 namespace {
@@ -70,21 +70,6 @@ class FormReadingTest : public SeqFileTest {
     }
   }
 };
-
-// A PC file as a Linux user would write it: each line end LF, each PC letter its glyph in UTF-8.
-std::string asLinuxText(const std::string& pc) {
-  std::string text;
-  for (std::size_t i = 0; i < pc.size(); ++i) {
-    const auto b = static_cast<unsigned char>(pc[i]);
-    if (b == '\r' && i + 1 < pc.size() && pc[i + 1] == '\n') continue;
-    if (b >= 0x80) {
-      appendUtf8(text, kCp437Glyphs[b]);
-    } else {
-      text.push_back(static_cast<char>(b));
-    }
-  }
-  return text;
-}
 
 TEST_F(FormReadingTest, EveryReaderFixtureInUtf8WithLfEnds) {
   for (const LineCase& c : readerFixtures()) {

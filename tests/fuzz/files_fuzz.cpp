@@ -12,13 +12,18 @@
 //   stopping where they stop: at a caret line when it looks for one, at the end when the caller
 //   tests atEnd between lines, or else with the code the first read past the end raises.
 //
-// The input: byte 0 is kAcrossChunk, then one byte more, or any other value; the next byte is the
+// - Read as the data file (openDataFile), the bytes read as their transformation in the form
+//   they show (LF ends, UTF-8) read through the plain reader: the same lines, skips and atEnd.
+//
+// The input: byte 0 is kAcrossChunk or kDataFileAcrossChunk, then one byte more, or kDataFile,
+// or any other value; the next byte is the
 // number of choice bytes that follow (1 to 8: bit 0 asks atEnd before the read, bit 1 reads a
 // number, not a line, bit 2 skips lines in place of the read, testing atEnd between lines when
 // bit 0 is set, bit 3 makes the skip stop after a caret line, and bits 4 to 7 are the number of
 // lines to skip, less one); the rest is the text and the file's bytes. After kAcrossChunk the file
 // holds filler lines first, so that the text starts up to 255 bytes before the end of the first
-// read chunk. See run_fuzz.cpp for how to build and run the fuzzers.
+// read chunk (for the data file, filler lines in UTF-8 with LF ends). See run_fuzz.cpp for how to
+// build and run the fuzzers.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +33,7 @@
 #include <string_view>
 #include <utility>
 
+#include "console/dataform.h"
 #include "console/runerror.h"
 #include "console/seqfile.h"
 #include "console/values.h"
@@ -41,6 +47,8 @@ namespace {
 using testing::PlainReader;
 
 constexpr std::uint8_t kAcrossChunk = 0xA5;
+constexpr std::uint8_t kDataFile = 0xD1;
+constexpr std::uint8_t kDataFileAcrossChunk = 0xD2;
 constexpr std::size_t kChunkSize = 64 * 1024;   // the file layer reads this much at a time
 constexpr std::size_t kFillerLineLength = 254;  // with CR LF, two records a line
 constexpr std::size_t kMaxChoices = 8;
@@ -305,12 +313,18 @@ SkipResult skipReal(FileTable& files, std::uint64_t most, bool testEnd, bool toC
   return result;
 }
 
-void checkReaders(std::string_view data, std::string_view choices) {
+void checkReaders(std::string_view data, std::string_view choices, bool asDataFile) {
   const std::string& directory = freshDirectory();
   writeFile(directory + "/DATA", data);
   FileTable files(directory);
-  openFile(files, 1, "DATA", FileMode::Input);
-  PlainReader plain(data);
+  if (asDataFile) {
+    openDataFile(files, 1, "DATA");
+  } else {
+    openFile(files, 1, "DATA", FileMode::Input);
+  }
+  const std::string read =
+      asDataFile ? transformData(data, decideDataForm(data)) : std::string(data);
+  PlainReader plain(read);
   // Every read takes a byte, so there are at most as many reads as bytes, and one more at the end.
   for (std::size_t step = 0;; ++step) {
     require(step <= plain.bytes.size() + 1, "the readers do not come to the end");
@@ -348,7 +362,9 @@ void checkReaders(std::string_view data, std::string_view choices) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   using namespace ridizudi::fuzzing;
   InputBytes input{bytes, size};
-  const bool acrossChunk = input.byte() == kAcrossChunk;
+  const std::uint8_t first = input.byte();
+  const bool asDataFile = first == kDataFile || first == kDataFileAcrossChunk;
+  const bool acrossChunk = first == kAcrossChunk || first == kDataFileAcrossChunk;
   const std::size_t beforeChunkEnd = acrossChunk ? input.byte() : 0;
   const std::size_t choiceCount = input.byte() % kMaxChoices + 1;
   std::string choices(input.take(choiceCount));
@@ -362,11 +378,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   std::string data;
   if (acrossChunk) {
-    const std::string line = std::string(kFillerLineLength, 'x') + "\r\n";
+    const std::string line = asDataFile
+                                 ? "\xC3\xA9" + std::string(kFillerLineLength - 1, 'x') + "\n"
+                                 : std::string(kFillerLineLength, 'x') + "\r\n";
     while (data.size() < kChunkSize) data += line;
     data.resize(kChunkSize - beforeChunkEnd);
   }
   data += text;
-  checkReaders(data, choices);
+  checkReaders(data, choices, asDataFile);
   return 0;
 }
