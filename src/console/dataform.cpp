@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <optional>
 #include <utility>
 
 #include "console/cp437.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ridizudi {
 
@@ -264,7 +269,10 @@ const std::array<std::uint8_t, kWideTo - kWideFrom + 1>& widestForms() {
 
 }  // namespace
 
-std::size_t widthBound(std::string_view bytes) {
+namespace {
+
+// The bound character by character, for text with bytes outside well-formed UTF-8 too.
+std::size_t widthBoundByCharacter(std::string_view bytes) {
   static const auto starts = [] {
     std::array<SequenceStart, 256> table{};
     for (int b = 0; b < 256; ++b)
@@ -292,6 +300,123 @@ std::size_t widthBound(std::string_view bytes) {
     i += start.length;
   }
   return width;
+}
+
+#if defined(__SSE2__)
+constexpr std::size_t kBlock = 64;
+
+// One bit a byte of a block of 64, for what checking UTF-8 needs.
+struct Utf8Masks {
+  std::uint64_t continuation = 0;  // 80-BF
+  std::uint64_t lead2 = 0;         // C2-DF
+  std::uint64_t lead3 = 0;         // E0-EF
+  std::uint64_t lead4 = 0;         // F0-F4
+  std::uint64_t bad = 0;           // C0, C1, F5-FF: in no well-formed sequence
+  std::uint64_t e0 = 0, ed = 0, f0 = 0, f4 = 0, e2 = 0;
+  std::uint64_t from90 = 0, fromA0 = 0;  // bytes of 90 or A0 and up
+};
+
+std::uint64_t bitsOf(__m128i hits) {
+  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits)));
+}
+
+// Bytes from `low` to `high`, as signed compares of the bytes moved down by 0x80.
+__m128i inRange(__m128i biased, unsigned char low, unsigned char high) {
+  const __m128i lo = _mm_set1_epi8(static_cast<char>(low ^ 0x80));
+  const __m128i hi = _mm_set1_epi8(static_cast<char>(high ^ 0x80));
+  return _mm_andnot_si128(_mm_or_si128(_mm_cmplt_epi8(biased, lo), _mm_cmpgt_epi8(biased, hi)),
+                          _mm_set1_epi8(-1));
+}
+
+Utf8Masks utf8Masks(const unsigned char* block) {
+  Utf8Masks m;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i v =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + std::ptrdiff_t{16} * part));
+    const __m128i b = _mm_xor_si128(v, _mm_set1_epi8(static_cast<char>(0x80)));
+    const int shift = 16 * part;
+    const auto is = [&b](unsigned char value) {
+      return _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(value ^ 0x80)));
+    };
+    m.continuation |= bitsOf(inRange(b, 0x80, 0xBF)) << shift;
+    m.lead2 |= bitsOf(inRange(b, 0xC2, 0xDF)) << shift;
+    m.lead3 |= bitsOf(inRange(b, 0xE0, 0xEF)) << shift;
+    m.lead4 |= bitsOf(inRange(b, 0xF0, 0xF4)) << shift;
+    m.bad |= bitsOf(_mm_or_si128(inRange(b, 0xC0, 0xC1), inRange(b, 0xF5, 0xFF))) << shift;
+    m.e0 |= bitsOf(is(0xE0)) << shift;
+    m.ed |= bitsOf(is(0xED)) << shift;
+    m.f0 |= bitsOf(is(0xF0)) << shift;
+    m.f4 |= bitsOf(is(0xF4)) << shift;
+    m.e2 |= bitsOf(is(0xE2)) << shift;
+    m.from90 |= bitsOf(inRange(b, 0x90, 0xFF)) << shift;
+    m.fromA0 |= bitsOf(inRange(b, 0xA0, 0xFF)) << shift;
+  }
+  return m;
+}
+
+// The bound 64 bytes at a time, for text that is well-formed UTF-8 throughout: a character for
+// each byte that is no continuation byte, more for the few wide plain forms. None when the text
+// holds anything else.
+template <bool kHardwareCount>
+[[gnu::always_inline]] inline std::optional<std::size_t> widthBoundOfUtf8(std::string_view bytes) {
+  const auto& widest = widestForms();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t width = 0;
+  std::uint64_t owed = 0;  // continuation bytes that the last block's leads ask of this one
+  std::array<unsigned char, kBlock> tail{};
+  for (std::size_t at = 0; at < n; at += kBlock) {
+    const std::size_t count = std::min(kBlock, n - at);
+    const unsigned char* block = p + at;
+    if (count < kBlock) {
+      tail.fill(0);
+      std::copy(block, block + count, tail.begin());
+      block = tail.data();
+    }
+    const Utf8Masks m = utf8Masks(block);
+    const std::uint64_t asked = (m.lead2 << 1) | (m.lead3 << 1) | (m.lead3 << 2) | (m.lead4 << 1) |
+                                (m.lead4 << 2) | (m.lead4 << 3) | owed;
+    const std::uint64_t narrow = m.e0 | m.ed | m.f0 | m.f4;
+    // The leads whose second byte has a narrower range than 80-BF: shortest forms, no
+    // surrogates, nothing past U+10FFFF.
+    const bool secondsFit = (narrow >> 63) == 0 && ((m.e0 << 1) & ~m.fromA0) == 0 &&
+                            ((m.ed << 1) & m.fromA0) == 0 && ((m.f0 << 1) & ~m.from90) == 0 &&
+                            ((m.f4 << 1) & m.from90) == 0;
+    if (m.bad != 0 || asked != m.continuation || !secondsFit) return std::nullopt;
+    owed = (m.lead2 >> 63) | (m.lead3 >> 63) | (m.lead3 >> 62) | (m.lead4 >> 63) | (m.lead4 >> 62) |
+           (m.lead4 >> 61);
+    const std::uint64_t inText =
+        count == kBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    std::uint64_t starts = ~m.continuation & inText;
+    if constexpr (kHardwareCount) {
+      width += static_cast<std::size_t>(std::popcount(starts));
+    } else {
+      for (; starts != 0; starts &= starts - 1) ++width;
+    }
+    for (std::uint64_t e2 = m.e2; e2 != 0; e2 &= e2 - 1) {
+      const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(e2));
+      width += widest[(static_cast<std::size_t>(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F)] - 1u;
+    }
+  }
+  if (owed != 0) return std::nullopt;  // a sequence cut off by the end of the text
+  return width;
+}
+
+[[gnu::target("popcnt")]] std::optional<std::size_t> widthBoundCounted(std::string_view bytes) {
+  return widthBoundOfUtf8<true>(bytes);
+}
+#endif
+
+}  // namespace
+
+std::size_t widthBound(std::string_view bytes) {
+#if defined(__SSE2__)
+  static const bool hardwareCount = __builtin_cpu_supports("popcnt");
+  if (auto width = hardwareCount ? widthBoundCounted(bytes) : widthBoundOfUtf8<false>(bytes)) {
+    return *width;
+  }
+#endif
+  return widthBoundByCharacter(bytes);
 }
 
 DataForm decideDataForm(std::string_view head) {

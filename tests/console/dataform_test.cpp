@@ -267,7 +267,15 @@ std::string randomText(std::mt19937& random, std::size_t pieces) {
                                                 "\x82",
                                                 "\xFF",
                                                 "\xE2\x82",
-                                                "\xE4\xB8\xAD"};
+                                                "\xE4\xB8\xAD",
+                                                "\xE0\x80\x80",
+                                                "\xED\xA0\x80",
+                                                "\xF4\x90\x80\x80",
+                                                "\xF0\x80\x80\x80",
+                                                "\xC0\xAF",
+                                                "\xF0\x9F\x98\x80",
+                                                "\xE2\x80\xA6",
+                                                "\xE2\x86\x94"};
   std::string text;
   for (std::size_t i = 0; i < pieces; ++i) text += pool[random() % pool.size()];
   return text;
