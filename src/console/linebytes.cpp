@@ -108,6 +108,11 @@ struct BaselineMasks {
   static BlockCheck check(const char* block, const char*, std::uint64_t crCarried) {
     return checkMasks(of(block), crCarried);
   }
+  // For lines ended by LF alone: a block is taken whole when it holds no CR, NUL or end mark.
+  static BlockCheck checkLfAlone(const char* block) {
+    const BlockMasks masks = of(block);
+    return {masks.lf, masks.nulOrMark == 0 && masks.cr == 0, false};
+  }
 };
 
 #if defined(RIDIZUDI_AVX2_PATH)
@@ -156,6 +161,24 @@ struct Avx2Masks {
     }
     return {lfBits, _mm256_testz_si256(odd, odd) != 0, block[kBlock - 1] == static_cast<char>(kCR)};
   }
+  // For lines ended by LF alone: one mask, of the LFs; the CRs, NULs and end marks only tested.
+  [[gnu::target("avx2")]] static BlockCheck checkLfAlone(const char* block) {
+    const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCR));
+    const __m256i lf = _mm256_set1_epi8(static_cast<char>(kLF));
+    const __m256i nul = _mm256_setzero_si256();
+    const __m256i mark = _mm256_set1_epi8(static_cast<char>(kEndMark));
+    std::uint64_t lfBits = 0;
+    __m256i odd = _mm256_setzero_si256();
+    for (int part = 0; part < 2; ++part) {
+      const __m256i v =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + std::ptrdiff_t{32} * part));
+      lfBits |= bitsOf(_mm256_cmpeq_epi8(v, lf)) << (32 * part);
+      odd = _mm256_or_si256(odd, _mm256_or_si256(_mm256_cmpeq_epi8(v, cr),
+                                                 _mm256_or_si256(_mm256_cmpeq_epi8(v, nul),
+                                                                 _mm256_cmpeq_epi8(v, mark))));
+    }
+    return {lfBits, _mm256_testz_si256(odd, odd) != 0, false};
+  }
 };
 #endif
 
@@ -186,8 +209,7 @@ template <typename Masks, bool kHardwareCount, Ends kEnds>
     if constexpr (kEnds == Ends::CrLf) {
       block = Masks::check(p, from, crCarried);
     } else {
-      const BlockMasks masks = Masks::of(p);
-      block = {masks.lf, masks.nulOrMark == 0 && masks.cr == 0, false};
+      block = Masks::checkLfAlone(p);
     }
     if (!block.takenWhole) break;
     if (block.lf != 0) {
