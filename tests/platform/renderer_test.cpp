@@ -239,6 +239,28 @@ TEST(RendererBytes, ClosingWritesOnlyWhatTheLastFrameDidNot) {
   }
 }
 
+// An erase does not give reverse video (a terminal fills it in the background colour without the
+// reverse), so a bar of blanks in reverse video is written out as cells, whatever the terminal
+// erases with; the normal blanks around it are erased.
+TEST(RendererBytes, BlanksInReverseVideoAreWrittenAsCells) {
+  Frame last;
+  put(last, 5, 1, std::string(kColumns, 'x'));
+  Frame next;
+  put(next, 1, 1, std::string(kColumns, ' '), 112);
+  put(next, 1, 10, "bar", 112);
+  for (const TerminalTraits traits :
+       {kXtermDefault, kScreenDefault, TerminalTraits{.colour = false, .eraseChars = true}}) {
+    for (const std::optional<Frame>& from : {std::optional<Frame>{}, std::optional<Frame>{last}}) {
+      const std::string bytes = renderFrame(from, next, kFull, traits);
+      const std::size_t reverse = bytes.find("7m");
+      ASSERT_NE(reverse, std::string::npos) << bytes;
+      const std::string bar = bytes.substr(reverse + 2, kColumns);
+      EXPECT_EQ(bar, std::string(9, ' ') + "bar" + std::string(kColumns - 12, ' ')) << bytes;
+      EXPECT_TRUE(erases(bytes)) << "the normal blanks erased: " << bytes;
+    }
+  }
+}
+
 // A present starts from the pen the one before left: a cell in the same colours needs no SGR.
 TEST(RendererBytes, ThePenIsKnownFromOnePresentToTheNext) {
   for (const TerminalTraits traits : {kXterm, kXtermDefault}) {
