@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/rulebytes.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,9 +20,6 @@ namespace ridizudi {
 
 namespace {
 
-constexpr unsigned char kEndMark = 0x1A;
-constexpr char kCR = '\r';
-constexpr char kLF = '\n';
 constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr std::string_view kByteOrderMarkBytes = "\xEF\xBB\xBF";
 constexpr char kUnknown = '?';
@@ -29,7 +27,7 @@ constexpr char kUnknown = '?';
 // Codes that the line reader or the screen acts on (NUL, bell, tab, line feed, form feed, CR,
 // the end mark, the cursor moves): no character of a UTF-8 file becomes one of them, so that a
 // bullet never rings the bell and an arrow never ends the file.
-constexpr std::array<int, 9> kActedOnCodes = {0, 7, 9, 10, 12, 13, 26, 28, 29};
+constexpr std::array<int, 9> kActedOnCodes = {kNul, 7, 9, kLF, 12, kCR, kEndMark, 28, 29};
 
 struct GlyphCode {
   char32_t glyph;
@@ -423,8 +421,8 @@ DataForm decideDataForm(std::string_view head) {
   std::string_view window = head.substr(0, std::min(head.size(), kFormWindow));
   window = window.substr(0, std::min(window.size(), window.find(static_cast<char>(kEndMark))));
   DataForm form;
-  form.lfEnds =
-      window.find(kLF) != std::string_view::npos && window.find(kCR) == std::string_view::npos;
+  form.lfEnds = window.find(static_cast<char>(kLF)) != std::string_view::npos &&
+                window.find(static_cast<char>(kCR)) == std::string_view::npos;
   const HighBytes high = highBytesOf(window);
   if (high.any && high.wellFormed) {
     bool readable = window.starts_with(kByteOrderMarkBytes);
@@ -455,14 +453,15 @@ FormDecoder::FormDecoder(DataForm form, std::function<void(const DecodedCluster&
 
 void FormDecoder::putOne(char byte, std::uint64_t behind, Sink& sink) {
   // A line ended by LF alone ends as a PC line does.
-  if (form_.lfEnds && byte == kLF && !lastWasCR_) {
-    sink.out.push_back(kCR);
+  const auto code = static_cast<unsigned char>(byte);
+  if (form_.lfEnds && code == kLF && !lastWasCR_) {
+    sink.out.push_back(static_cast<char>(kCR));
     if (sink.rawEnds != nullptr) sink.rawEnds->push_back(behind - 1);
   }
   sink.out.push_back(byte);
   if (sink.rawEnds != nullptr) sink.rawEnds->push_back(behind);
-  lastWasCR_ = byte == kCR;
-  lastWasLF_ = byte == kLF;
+  lastWasCR_ = code == kCR;
+  lastWasLF_ = code == kLF;
 }
 
 // Most characters are one code point, and a text holds few different ones: what each became is

@@ -664,7 +664,8 @@ void writeNumberLine(FileTable& files, int number, Single value) {
   SeqFile* f = findFile(files, number);
   if (f == nullptr) raiseError(code::kBadFileNumber);
   if (f->mode != FileMode::Output) raiseError(code::kBadFileMode);
-  std::string bytes = formatNumber(value) + " \r\n";
+  std::string bytes = formatNumber(value);
+  bytes += {static_cast<char>(kBlank), static_cast<char>(kCR), static_cast<char>(kLF)};
   try {
     for (char byte : bytes) writeByte(*f, byte);
   } catch (const RunError& error) {
