@@ -169,6 +169,14 @@ TEST(Sweep, KeepsALeftoverItCannotTellIsOneAndItsOwnersNextRunRemovesIt) {
        true,
        false,
        true},
+      // As over NFS, where an exclusive lock needs a descriptor open for writing: the shared lock
+      // still tells that a run holds the file.
+      {"held, an exclusive lock refused on a descriptor open for reading",
+       {{FileCall::Flock, ".new", EBADF, 0, LOCK_EX}},
+       false,
+       true,
+       false,
+       true},
       {"open refused", {refused}, false, false, false, true},
       {"open not permitted", {{FileCall::OpenAt, ".new", EPERM, 0}}, false, false, false, true},
       {"no locks (ENOLCK), maker gone",

@@ -48,7 +48,7 @@ struct Fault {
   std::string_view on;
   int error;
   int occurrence = 1;  // which of the calls that match fails, from 1; 0 for every one
-  int flags = 0;       // an open matches only when its flags hold all of these
+  int flags = 0;       // an open (or a lock) matches only when its flags (operation) hold these
 };
 
 class FailingFileSystem final : public FileSystem {
@@ -119,7 +119,7 @@ class FailingFileSystem final : public FileSystem {
     return real().unlinkAt(directoryFd, name);
   }
   int flock(int fd, int operation) override {
-    if (const Fault* fault = due(FileCall::Flock, paths_[fd])) return fail(*fault);
+    if (const Fault* fault = due(FileCall::Flock, paths_[fd], operation)) return fail(*fault);
     return real().flock(fd, operation);
   }
   int stat(const char* path, struct stat* st) override {
