@@ -15,6 +15,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace ridizudi {
 
@@ -352,16 +355,61 @@ Utf8Masks utf8Masks(const unsigned char* block) {
   return m;
 }
 
+#if defined(__x86_64__)
+#define RIDIZUDI_UTF8_AVX2 1
+[[gnu::target("avx2")]] std::uint64_t bitsOf256(__m256i hits) {
+  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(hits)));
+}
+
+[[gnu::target("avx2")]] __m256i inRange256(__m256i biased, unsigned char low, unsigned char high) {
+  const __m256i lo = _mm256_set1_epi8(static_cast<char>(low ^ 0x80));
+  const __m256i hi = _mm256_set1_epi8(static_cast<char>(high ^ 0x80));
+  return _mm256_andnot_si256(
+      _mm256_or_si256(_mm256_cmpgt_epi8(lo, biased), _mm256_cmpgt_epi8(biased, hi)),
+      _mm256_set1_epi8(-1));
+}
+
+[[gnu::target("avx2")]] __m256i is256(__m256i biased, unsigned char value) {
+  return _mm256_cmpeq_epi8(biased, _mm256_set1_epi8(static_cast<char>(value ^ 0x80)));
+}
+
+// The same masks, 32 bytes a compare.
+[[gnu::target("avx2")]] Utf8Masks utf8MasksAvx2(const unsigned char* block) {
+  Utf8Masks m;
+  for (int part = 0; part < 2; ++part) {
+    const __m256i v =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + std::ptrdiff_t{32} * part));
+    const __m256i b = _mm256_xor_si256(v, _mm256_set1_epi8(static_cast<char>(0x80)));
+    const int shift = 32 * part;
+    m.continuation |= bitsOf256(inRange256(b, 0x80, 0xBF)) << shift;
+    m.lead2 |= bitsOf256(inRange256(b, 0xC2, 0xDF)) << shift;
+    m.lead3 |= bitsOf256(inRange256(b, 0xE0, 0xEF)) << shift;
+    m.lead4 |= bitsOf256(inRange256(b, 0xF0, 0xF4)) << shift;
+    m.bad |= bitsOf256(_mm256_or_si256(inRange256(b, 0xC0, 0xC1), inRange256(b, 0xF5, 0xFF)))
+             << shift;
+    m.e0 |= bitsOf256(is256(b, 0xE0)) << shift;
+    m.ed |= bitsOf256(is256(b, 0xED)) << shift;
+    m.f0 |= bitsOf256(is256(b, 0xF0)) << shift;
+    m.f4 |= bitsOf256(is256(b, 0xF4)) << shift;
+    m.e2 |= bitsOf256(is256(b, 0xE2)) << shift;
+    m.from90 |= bitsOf256(inRange256(b, 0x90, 0xFF)) << shift;
+    m.fromA0 |= bitsOf256(inRange256(b, 0xA0, 0xFF)) << shift;
+  }
+  return m;
+}
+#endif
+
 // The bound 64 bytes at a time, for text that is well-formed UTF-8 throughout: a character for
 // each byte that is no continuation byte, more for the few wide plain forms. None when the text
 // holds anything else.
-template <bool kHardwareCount>
+template <bool kHardwareCount, bool kAvx2>
 [[gnu::always_inline]] inline std::optional<std::size_t> widthBoundOfUtf8(std::string_view bytes) {
   const auto& widest = widestForms();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t width = 0;
   std::uint64_t owed = 0;  // continuation bytes that the last block's leads ask of this one
+  std::uint64_t narrowCarried = 0;  // its last byte an E0, ED, F0 or F4 (bits 0 to 3)
   std::array<unsigned char, kBlock> tail{};
   for (std::size_t at = 0; at < n; at += kBlock) {
     const std::size_t count = std::min(kBlock, n - at);
@@ -371,16 +419,23 @@ template <bool kHardwareCount>
       std::copy(block, block + count, tail.begin());
       block = tail.data();
     }
+#if defined(RIDIZUDI_UTF8_AVX2)
+    const Utf8Masks m = kAvx2 ? utf8MasksAvx2(block) : utf8Masks(block);
+#else
     const Utf8Masks m = utf8Masks(block);
+#endif
     const std::uint64_t asked = (m.lead2 << 1) | (m.lead3 << 1) | (m.lead3 << 2) | (m.lead4 << 1) |
                                 (m.lead4 << 2) | (m.lead4 << 3) | owed;
-    const std::uint64_t narrow = m.e0 | m.ed | m.f0 | m.f4;
     // The leads whose second byte has a narrower range than 80-BF: shortest forms, no
-    // surrogates, nothing past U+10FFFF.
-    const bool secondsFit = (narrow >> 63) == 0 && ((m.e0 << 1) & ~m.fromA0) == 0 &&
-                            ((m.ed << 1) & m.fromA0) == 0 && ((m.f0 << 1) & ~m.from90) == 0 &&
-                            ((m.f4 << 1) & m.from90) == 0;
+    // surrogates, nothing past U+10FFFF; a lead in the last byte is checked in the next block.
+    const std::uint64_t needA0 = (m.e0 << 1) | (narrowCarried & 1);
+    const std::uint64_t belowA0 = (m.ed << 1) | (narrowCarried >> 1 & 1);
+    const std::uint64_t need90 = (m.f0 << 1) | (narrowCarried >> 2 & 1);
+    const std::uint64_t below90 = (m.f4 << 1) | (narrowCarried >> 3 & 1);
+    const bool secondsFit = (needA0 & ~m.fromA0) == 0 && (belowA0 & m.fromA0) == 0 &&
+                            (need90 & ~m.from90) == 0 && (below90 & m.from90) == 0;
     if (m.bad != 0 || asked != m.continuation || !secondsFit) return std::nullopt;
+    narrowCarried = (m.e0 >> 63) | (m.ed >> 63) << 1 | (m.f0 >> 63) << 2 | (m.f4 >> 63) << 3;
     owed = (m.lead2 >> 63) | (m.lead3 >> 63) | (m.lead3 >> 62) | (m.lead4 >> 63) | (m.lead4 >> 62) |
            (m.lead4 >> 61);
     const std::uint64_t inText =
@@ -401,8 +456,13 @@ template <bool kHardwareCount>
 }
 
 [[gnu::target("popcnt")]] std::optional<std::size_t> widthBoundCounted(std::string_view bytes) {
-  return widthBoundOfUtf8<true>(bytes);
+  return widthBoundOfUtf8<true, false>(bytes);
 }
+#if defined(RIDIZUDI_UTF8_AVX2)
+[[gnu::target("avx2,popcnt")]] std::optional<std::size_t> widthBoundAvx2(std::string_view bytes) {
+  return widthBoundOfUtf8<true, true>(bytes);
+}
+#endif
 #endif
 
 }  // namespace
@@ -410,7 +470,15 @@ template <bool kHardwareCount>
 std::size_t widthBound(std::string_view bytes) {
 #if defined(__SSE2__)
   static const bool hardwareCount = __builtin_cpu_supports("popcnt");
-  if (auto width = hardwareCount ? widthBoundCounted(bytes) : widthBoundOfUtf8<false>(bytes)) {
+#if defined(RIDIZUDI_UTF8_AVX2)
+  static const bool avx2 = hardwareCount && __builtin_cpu_supports("avx2");
+  if (avx2) {
+    if (auto width = widthBoundAvx2(bytes)) return *width;
+    return widthBoundByCharacter(bytes);
+  }
+#endif
+  if (auto width =
+          hardwareCount ? widthBoundCounted(bytes) : widthBoundOfUtf8<false, false>(bytes)) {
     return *width;
   }
 #endif
@@ -466,8 +534,10 @@ void FormDecoder::putOne(char byte, std::uint64_t behind, Sink& sink) {
 
 // Most characters are one code point, and a text holds few different ones: what each became is
 // kept, so the Unicode library is asked once for each.
+constexpr std::size_t kMostKept = 4096;
 const FormDecoder::Codes& FormDecoder::codesOfCluster() {
   if (clusterPoints_.size() == 1) {
+    if (single_.size() >= kMostKept) single_.clear();  // a file of very many different ones
     auto [it, added] = single_.try_emplace(clusterPoints_[0]);
     if (added) it->second = codesOf(clusterPoints_, cluster_);
     return it->second;

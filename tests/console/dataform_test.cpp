@@ -221,6 +221,23 @@ TEST(DataFormTest, TheWidthBoundHoldsForEveryCharacter) {
   }
 }
 
+// Sequences that are no UTF-8, or only just are, at every place around the edges of the 64-byte
+// blocks the bound counts by.
+TEST(DataFormTest, TheWidthBoundHoldsAtEveryBlockEdge) {
+  const std::string sequences[] = {"\xE0\x80\x80",     "\xE0\xA0\x80",     "\xED\xA0\x80",
+                                   "\xED\x9F\xBF",     "\xF0\x80\x80\x80", "\xF0\x90\x80\x80",
+                                   "\xF4\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xC3",
+                                   "\xE2\x80",         "\xE2\x80\xA6",     "\x82\x82"};
+  for (const std::string& sequence : sequences) {
+    for (std::size_t before = 0; before < 140; ++before) {
+      const std::string text = std::string(before, 'a') + sequence + std::string(70, 'b');
+      EXPECT_GE(widthBound(text), decodeUtf8Text(text).size()) << before;
+      const std::string cut = std::string(before, 'a') + sequence;
+      EXPECT_GE(widthBound(cut), decodeUtf8Text(cut).size()) << before;
+    }
+  }
+}
+
 std::string randomText(std::mt19937& random, std::size_t pieces);
 
 TEST(DataFormTest, TheWidthBoundHoldsForRandomTexts) {
