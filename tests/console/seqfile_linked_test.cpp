@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 
@@ -166,6 +167,23 @@ TEST(LinkedPointerFile, IsDeletedWhereItWouldBeWritten) {
     EXPECT_EQ(dir.read(c.linkStays ? "T.LOC" : "P.LOC"), kNew);
     EXPECT_EQ(std::filesystem::is_symlink(dir.pathOf("P.LOC")), c.linkStays);
   }
+}
+
+// The file a followed link leads to is replaced in its own directory or not at all: where no new
+// file can be made there, the save fails as in a directory that is not writable, and neither the
+// link nor the file it leads to changes.
+TEST(LinkedPointerFile, WhoseTargetsDirectoryTakesNoNewFileIsNotSaved) {
+  TempDir dir;
+  makeDirectory(dir, "sub", ::geteuid());
+  makeFile(dir, "sub/T.LOC", ::geteuid());
+  link(dir, "sub/T.LOC");
+  FailingFileSystem fs({{FileCall::Open, ".new", EACCES, 0}});
+  FileTable files(dir.path, fs);
+  EXPECT_EQ(raisedCode([&] { openFile(files, 2, "P.LOC", FileMode::Output); }),
+            code::kTooManyFiles);
+  EXPECT_EQ(std::filesystem::read_symlink(dir.pathOf("P.LOC")), "sub/T.LOC");
+  EXPECT_EQ(dir.read("sub/T.LOC"), kOld);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"P.LOC", "sub"}));
 }
 
 // A link to a directory is replaced no more than the directory itself would be.
