@@ -18,22 +18,35 @@ install() { "$scripts/install-tree" "$build" "$prefix" "$1" "$work/record" > /de
 uninstall() { "$scripts/uninstall-tree" "$prefix" "$1" "$work/record"; }
 left() { find "$1" -mindepth 1 2> /dev/null | sort || true; }
 
-# name, what is there before the install, whether the record is lost before the uninstall
+# name, what is there before the install, whether the record is lost before the uninstall,
+# how many times make install ran, whether an uninstall from another DESTDIR comes first
 cases=(
-  "recorded:none:keep"
-  "after make clean:none:lose"
-  "bin was there before:bin:keep"
-  "bin was there before, no record:bin:lose"
+  "recorded:none:keep:1:no"
+  "after make clean:none:lose:1:no"
+  "bin was there before:bin:keep:1:no"
+  "bin was there before, no record:bin:lose:1:no"
+  "installed twice:none:keep:2:no"
+  "installed twice, bin there before:bin:keep:2:no"
+  "an uninstall from elsewhere first:none:keep:1:elsewhere"
 )
 for case in "${cases[@]}"; do
-  IFS=: read -r name before record <<< "$case"
+  IFS=: read -r name before record installs first <<< "$case"
   stage="$work/stage"
-  rm -rf -- "$stage" "$work/record"
+  rm -rf -- "$stage" "$work/record" "$work/elsewhere"
   [ "$before" = bin ] && mkdir -p "$stage$prefix/bin"
-  install "$stage"
+  for ((run = 0; run < installs; run++)); do install "$stage"; done
   installed=$(find "$stage" -type f | wc -l)
   [ "$installed" -ge 7 ] || fail "$name: install put $installed files in place"
   [ "$record" = lose ] && rm -rf -- "$work/record"
+  if [ "$first" = elsewhere ]; then
+    mkdir -p "$work/elsewhere"
+    said=$(uninstall "$work/elsewhere")
+    grep -q "under $stage$prefix, not $work/elsewhere$prefix" <<< "$said" ||
+      fail "$name: it did not say where the last install went: $said"
+    [ "$(find "$stage" -type f | wc -l)" -eq "$installed" ] ||
+      fail "$name: an uninstall from elsewhere took files of the install"
+    [ -e "$work/record" ] || fail "$name: an uninstall from elsewhere took the record"
+  fi
   said=$(uninstall "$stage")
   grep -q "removed '$stage$prefix/bin/ridizudi'" <<< "$said" || fail "$name: it did not say so:
 $said"
