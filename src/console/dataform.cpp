@@ -494,8 +494,11 @@ DataForm decideDataForm(std::string_view head) {
   const HighBytes high = highBytesOf(window);
   if (high.any && high.wellFormed) {
     bool readable = window.starts_with(kByteOrderMarkBytes);
+    // A lead byte cut off by the window's end is kept as a byte of its own: no character.
     FormDecoder decoder(DataForm{false, true}, [&readable](const DecodedCluster& cluster) {
-      if (cluster.fate == GlyphFate::Exact || cluster.fate == GlyphFate::Plain) readable = true;
+      if (cluster.wellFormed &&
+          (cluster.fate == GlyphFate::Exact || cluster.fate == GlyphFate::Plain))
+        readable = true;
     });
     // A piece at a time, to stop at the first character that has a code or a plain form.
     constexpr std::size_t kPiece = 1024;

@@ -38,6 +38,10 @@ struct FormCase {
 
 TEST(DataFormTest, TheWindowDecidesTheForm) {
   const std::string fill(kFormWindow - 2, 'x');
+  // A PC file of block signs whose window ends between the two bytes of a pair.
+  std::string blockPairsCutByTheWindow = "\r";
+  while (blockPairsCutByTheWindow.size() < kFormWindow - 1) blockPairsCutByTheWindow += "\xDB\xB2";
+  blockPairsCutByTheWindow += "\xDB\xB2\r\n";
   const FormCase cases[] = {
       {"PC lines", "A\r\nB\r\n", kPc},
       {"PC letters with CR LF", "Caf\x82\r\n", kPc},
@@ -66,6 +70,8 @@ TEST(DataFormTest, TheWindowDecidesTheForm) {
        kLfUtf8},
       {"a bad byte after the window", "\xC3\xA9\n" + fill + "\xFF\xFF\r", kLfUtf8},
       {"a CR after the window", "A\n" + fill + "\r\n", kLf},
+      {"block signs that pair, the last cut by the end mark", "\xDB\xB2\r\n\xDB\x1A", kPc},
+      {"block signs that pair, the last cut by the window's end", blockPairsCutByTheWindow, kPc},
   };
   for (const FormCase& c : cases) {
     EXPECT_EQ(formName(decideDataForm(c.head)), formName(c.form)) << c.what;
