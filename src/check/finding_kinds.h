@@ -106,7 +106,7 @@ inline constexpr KindText kKinds[] = {
     // Past the start the form is told by: a byte-order mark makes the program read it as UTF-8.
     {Kind::Utf8Letters, true,
      " in the file, the first here): the program shows each as two or three other signs",
-     "mark the file as UTF-8 with a byte-order mark: { printf '\\357\\273\\277'; cat {file}; } > "
+     "mark the file as UTF-8 with a byte-order mark: { printf '\\357\\273\\277' && cat {file}; } > "
      "{new} && mv {new} {file}"},
     {Kind::Utf8AmongPcLetters, true,
      " in the file, the first here): the program shows each as two or three other signs, "
@@ -120,7 +120,7 @@ inline constexpr KindText kKinds[] = {
     {Kind::MissingEndByte, true,
      "is an empty line the program reads after the end, because the file does not end with the "
      "byte 0x1A: it shows as an empty row above the first muse after every wrap",
-     "add the byte: { cat {file}; printf '\\032'; } > {new} && mv {new} {file}"},
+     "add the byte: { cat {file} && printf '\\032'; } > {new} && mv {new} {file}"},
     {Kind::EmptyFile, true, "is empty (0 bytes): every run stops with \"{stop}\"",
      "write a header, a line that is only ^, and muses, each followed by a line that is only ^"},
     {Kind::NoHeaderEnd, true,

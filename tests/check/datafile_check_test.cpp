@@ -110,7 +110,7 @@ TEST(CheckEndByte, MissingOrEarlyEndByte) {
       {"no 0x1A, size not a multiple of 128",
        dos({"^", "one", "^"}, false),
        {{4,
-         "{ cat RIDIZUDI.TXT; printf '\\032'; } > RIDIZUDI.TXT.new && mv RIDIZUDI.TXT.new "
+         "{ cat RIDIZUDI.TXT && printf '\\032'; } > RIDIZUDI.TXT.new && mv RIDIZUDI.TXT.new "
          "RIDIZUDI.TXT"}}},
       {"no 0x1A, exactly one record", whole128, {}},
       {"no 0x1A after a last line without a line end", "^\r\none\r\n^", {}},
@@ -489,6 +489,32 @@ TEST(CheckFixes, EachFixMendsItsFile) {
       EXPECT_NE(remark.text, text) << command << "\n" << reportText(after, "F");
     }
     EXPECT_GE(after.muses, 1) << command;
+  }
+}
+
+// Each tool of each fix failing in turn, as one that cannot read or write would: the file stays
+// as it was.
+TEST(CheckFixes, AFixWithAFailingStepLeavesTheFileAsItWas) {
+  const std::string_view tools[] = {"cat", "printf", "sed", "perl", "tr", "tail", "iconv"};
+  const std::string bytes = "^\r\none\ntwo\r\n^\r\n";
+  for (const KindText& kind : kKinds) {
+    const std::string_view fix = kind.fix;
+    if (fix.find("{new}") == std::string_view::npos) continue;
+    std::string command(fix.substr(fix.find(": ") + 2));
+    for (const auto& [name, word] :
+         {std::pair{"{new}", "RIDIZUDI.TXT.new"}, std::pair{"{file}", "RIDIZUDI.TXT"}}) {
+      for (auto at = command.find(name); at != std::string::npos; at = command.find(name))
+        command.replace(at, std::string_view(name).size(), word);
+    }
+    for (std::string_view tool : tools) {
+      if (command.find(std::string(tool) + ' ') == std::string::npos) continue;
+      SCOPED_TRACE(command + " with " + std::string(tool) + " failing");
+      TempDir dir;
+      dir.write("RIDIZUDI.TXT", bytes);
+      const std::string failing = std::string(tool) + "() { return 1; }; ";
+      std::system(("cd '" + dir.path + "' && " + failing + command).c_str());
+      EXPECT_EQ(dir.read("RIDIZUDI.TXT"), bytes);
+    }
   }
 }
 
