@@ -67,7 +67,7 @@ fuzz:
 # Both programs, their man pages, and README, licence and sample under share/doc/ridizudi.
 # `make uninstall` removes what the last `make install` put in place and the directories it made,
 # as scripts/install-tree recorded them in build/install-record, which `make clean` leaves; with
-# no record, the files make install puts under DESTDIR and PREFIX.
+# no record for that DESTDIR and PREFIX, the files make install puts under them.
 INSTALL_RECORD := build/install-record
 install: release
 	scripts/install-tree build/release "$(PREFIX)" "$(DESTDIR)" $(INSTALL_RECORD)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make install and make uninstall, as their scripts do them, into a staging DESTDIR: uninstall
 # removes every installed file and the directories install made, also after make clean took
-# the build tree's manifest away, and leaves a directory that was there before.
+# the build tree's manifest away and after a second install found them made, and leaves a
+# directory that was there before; one from another DESTDIR leaves the install and its record.
 # Usage: tests/install/uninstall_test.sh BUILD SCRIPTS
 set -euo pipefail
 build=${1:?usage: uninstall_test.sh BUILD SCRIPTS} scripts=${2:?}
