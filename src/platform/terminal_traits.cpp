@@ -29,6 +29,8 @@ constexpr TerminalTraits kNoColour{.colour = false};
 constexpr std::array kFamilies = {
     // kitty names itself after xterm but erases in the default colour; its entry has no bce.
     Family{"xterm-kitty", kColourWith(false, true)},
+    // An xterm run without colour; its entry has neither colour nor bce nor ech.
+    Family{"xterm-mono", kNoColour},
     Family{"xterm", kColourWith(true, true)},
     Family{"linux",
            {.colour = true, .backColourErase = true, .eraseChars = true, .pitchedBell = true}},

@@ -22,6 +22,7 @@ TEST(TerminalTraits, KnownFamiliesAndASafeDefault) {
       {"xterm-256color", kBoth},
       {"xterm-direct", kBoth},
       {"xterm-kitty", kCharsOnly},
+      {"xterm-mono", kMonochrome},
       {"linux", kConsole},
       {"linux-16color", kConsole},
       {"linuxish", kNone},
