@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/dataform.h"
+
 namespace ridizudi::check {
 
 namespace {
@@ -58,7 +60,13 @@ Utf8Letters utf8Letters(std::string_view text) {
     ++letters.count;
     at += length;
   }
-  return letters;
+  // Box and block signs of a PC file pair into characters that have no code: as in the program's
+  // choice of a form, only a character with a code or a plain form tells UTF-8 text.
+  bool readable = false;
+  decodeUtf8Text(text, [&readable](const DecodedCluster& cluster) {
+    if (cluster.fate == GlyphFate::Exact || cluster.fate == GlyphFate::Plain) readable = true;
+  });
+  return readable ? letters : Utf8Letters{};
 }
 
 bool hasByteOrderMark(std::string_view text) {

@@ -13,9 +13,9 @@ struct Utf8Letters {
   std::string first;       // the first of them, as its bytes
 };
 
-// The UTF-8 letters of a line whose every byte from 128 up belongs to one; a line with any other
-// such byte is taken to be in the PC character set and gives none (box drawings like "═╗" can
-// form a valid pair, but seldom a whole line of them).
+// The UTF-8 letters of a line whose every byte from 128 up belongs to one and which holds a
+// character with a code or a plain form; any other line is taken to be in the PC character set
+// and gives none (box and block signs like "═╗" can pair into UTF-8, into characters with no code).
 Utf8Letters utf8Letters(std::string_view text);
 
 bool hasByteOrderMark(std::string_view text);

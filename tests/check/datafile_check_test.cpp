@@ -224,6 +224,13 @@ TEST(CheckBytes, NulUtf8AndByteOrderMark) {
          "in the file"}}},
       {"UTF-8 letters in a UTF-8 file", dos({"^", "caf\xc3\xa9 ok", "na\xc3\xafve", "^"}), {}},
       {"code page 437 letters", dos({"^", "caf\x82 \xb0\xb1 \xc9\xcd\xbb", "\xba \xba", "^"}), {}},
+      // Box and block signs whose bytes pair into UTF-8 characters that have no code.
+      {"box and block signs alone",
+       dos({"^", "\xdb\xb2\xdb\xb2 \xc4\xbf \xcd\xbb", "\xc5\xb3", "^"}),
+       {}},
+      {"box and block signs beside PC letters",
+       dos({"^Thd0 caf\x82", "^", "\xdb\xb2\xdb\xb2 \xc4\xbf", "\xc5\xb3", "^"}),
+       {}},
       {"a byte-order mark in a PC file",
        "\xef\xbb\xbf" + dos({"^Thd0 x\x82", "^", "one", "^"}),
        {{1, "byte-order mark"}}},
