@@ -187,10 +187,10 @@ void dropFile(FileTable& files, int number) {
 // Reading
 
 // Fetches into `to` up to a chunk of the file from `offset`; how many bytes there were.
-std::size_t fetchChunk(SeqFile& f, char* to, std::uint64_t offset) {
+std::size_t fetchChunk(SeqFile& f, char* to, std::uint64_t offset, std::size_t size = kChunkSize) {
   std::size_t got = 0;
-  while (got < kChunkSize) {
-    ssize_t n = f.fs.pread(f.fd, to + got, kChunkSize - got, static_cast<off_t>(offset + got));
+  while (got < size) {
+    ssize_t n = f.fs.pread(f.fd, to + got, size - got, static_cast<off_t>(offset + got));
     if (n < 0) {
       if (errno == EINTR) continue;
       raiseStorageError();  // nothing is passed, so the next take reads the same chunk again
@@ -583,45 +583,70 @@ bool endsBeforeLine(SeqFile& f) {
 // transformed: a line of fewer than 255 bytes with no CR, NUL or 0x1A is, transformed, one line of
 // no more characters (no character becomes more bytes than its own, nor a byte with a rule), so
 // it is counted as it stands. The transformation starts again after the last line passed.
+// What is left of the fetched bytes from `from` starts a line that is whole, has fewer than 255
+// characters once transformed and no byte with a rule: one with a fragment of the next chunk.
+bool isLineCutByChunkEnd(const FormReading& r, std::string_view rest) {
+  if (rest.empty() || rest.find(static_cast<char>(kLF)) != std::string_view::npos) return false;
+  if (findLineRuleByte(rest.data(), rest.data() + rest.size()) != rest.data() + rest.size()) {
+    return false;
+  }
+  return (r.form.utf8 ? widthBound(rest) : rest.size()) < kMaxItemLength;
+}
+
 std::uint64_t passOwnLines(SeqFile& f, std::uint64_t most) {
   FormReading& r = *f.form;
-  const char* start = r.raw.get() + r.rawPos;
-  const char* from = start;
-  const char* to = r.raw.get() + r.rawLimit;
   std::uint64_t passed = 0;
   for (;;) {
-    const PlainLines lines = r.form.lfEnds
-                                 ? passLfLines(from, to, most - passed, kMaxItemLength)
-                                 : passPlainLines(from, to, most - passed, kMaxItemLength);
-    passed += lines.count;
-    from = lines.next;
-    if (passed == most || !r.form.utf8) break;
-    // A line of 255 bytes or more may still be shorter than the cut once its UTF-8 characters are
-    // PC ones: counted by an upper bound on what it becomes.
-    const auto* lf =
-        static_cast<const char*>(std::memchr(from, kLF, static_cast<std::size_t>(to - from)));
-    if (lf == nullptr) break;
-    const char* textEnd = lf;
-    if (!r.form.lfEnds) {
-      if (textEnd == from || textEnd[-1] != static_cast<char>(kCR)) break;
-      --textEnd;
+    const char* start = r.raw.get() + r.rawPos;
+    const char* from = start;
+    const char* to = r.raw.get() + r.rawLimit;
+    for (;;) {
+      const PlainLines lines = r.form.lfEnds
+                                   ? passLfLines(from, to, most - passed, kMaxItemLength)
+                                   : passPlainLines(from, to, most - passed, kMaxItemLength);
+      passed += lines.count;
+      from = lines.next;
+      if (passed == most) break;
+      // A line the blocks left, of 255 bytes or more or at the end of the bytes fetched, may
+      // still be shorter than the cut once its UTF-8 characters are PC ones: counted by an upper
+      // bound on what it becomes.
+      const auto* lf =
+          static_cast<const char*>(std::memchr(from, kLF, static_cast<std::size_t>(to - from)));
+      if (lf == nullptr) break;
+      const char* textEnd = lf;
+      if (!r.form.lfEnds) {
+        if (textEnd == from || textEnd[-1] != static_cast<char>(kCR)) break;
+        --textEnd;
+      }
+      const std::string_view text(from, static_cast<std::size_t>(textEnd - from));
+      if (findLineRuleByte(text.data(), text.data() + text.size()) != text.data() + text.size() ||
+          (r.form.utf8 ? widthBound(text) : text.size()) >= kMaxItemLength) {
+        break;
+      }
+      ++passed;
+      from = lf + 1;
     }
-    const std::string_view text(from, static_cast<std::size_t>(textEnd - from));
-    if (findLineRuleByte(text.data(), text.data() + text.size()) != text.data() + text.size() ||
-        widthBound(text) >= kMaxItemLength) {
-      break;
+    const auto count = static_cast<std::size_t>(from - start);
+    r.rawPos += count;
+    r.decoder.passOver(count);
+    if (count > 0) {
+      r.decoded.clear();
+      r.behind.clear();
+      r.behindFirst = r.decoder.rawTaken();
+      f.pos = f.limit = 0;
     }
-    ++passed;
-    from = lf + 1;
-  }
-  const auto count = static_cast<std::size_t>(from - start);
-  r.rawPos += count;
-  r.decoder.passOver(count);
-  if (count > 0) {
-    r.decoded.clear();
-    r.behind.clear();
-    r.behindFirst = r.decoder.rawTaken();
-    f.pos = f.limit = 0;
+    // A line cut by the end of the bytes fetched: reading it would fetch the next chunk, so that
+    // is done here, with the line's start moved to the front, and the counting goes on.
+    const std::string_view rest(from, static_cast<std::size_t>(to - from));
+    if (passed == most || rest.size() > kChunkSize / 2 || !isLineCutByChunkEnd(r, rest)) break;
+    std::memmove(r.raw.get(), from, rest.size());
+    r.rawPos = 0;
+    r.rawLimit = rest.size();
+    const std::size_t got =
+        fetchChunk(f, r.raw.get() + rest.size(), r.rawNext, kChunkSize - rest.size());
+    r.rawNext += got;
+    r.rawLimit += got;
+    if (got == 0) break;
   }
   return passed;
 }
