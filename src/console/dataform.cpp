@@ -448,6 +448,7 @@ template <bool kHardwareCount, bool kAvx2>
     }
     for (std::uint64_t e2 = m.e2; e2 != 0; e2 &= e2 - 1) {
       const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(e2));
+      if (i + 2 >= n) return std::nullopt;  // cut off by the end of the text
       width += widest[(static_cast<std::size_t>(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F)] - 1u;
     }
   }

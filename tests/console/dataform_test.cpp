@@ -4,6 +4,7 @@
 #include <utf8proc.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -238,8 +239,12 @@ TEST(DataFormTest, TheWidthBoundHoldsAtEveryBlockEdge) {
     for (std::size_t before = 0; before < 140; ++before) {
       const std::string text = std::string(before, 'a') + sequence + std::string(70, 'b');
       EXPECT_GE(widthBound(text), decodeUtf8Text(text).size()) << before;
+      // Cut off at the end of a heap block of its exact size, so a read past it is a fault the
+      // sanitiser sees.
       const std::string cut = std::string(before, 'a') + sequence;
-      EXPECT_GE(widthBound(cut), decodeUtf8Text(cut).size()) << before;
+      const auto exact = std::make_unique<char[]>(cut.size());
+      cut.copy(exact.get(), cut.size());
+      EXPECT_GE(widthBound({exact.get(), cut.size()}), decodeUtf8Text(cut).size()) << before;
     }
   }
 }
