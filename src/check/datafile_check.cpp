@@ -359,10 +359,13 @@ void Walk::tellSummedUp() {
   for (std::size_t k = 0; k < kKindCount; ++k) {
     const Tally& rest = unshown_[k];
     if (rest.count == 0) continue;
+    // One line left over is told as one, not as "1 more ... lines".
+    const std::string rest_text = rest.count == 1 ? "and 1 more of these, here"
+                                                  : "and " + std::to_string(rest.count) + " more " +
+                                                        std::string(kKinds[k].many) +
+                                                        ", the first of them here";
     result_.remarks.push_back({rest.firstLine, kKinds[k].finding,
-                               "and " + std::to_string(rest.count) + " more " +
-                                   std::string(kKinds[k].many) + ", the first of them here (" +
-                                   std::to_string(repeated_[k].count) + " in all)",
+                               rest_text + " (" + std::to_string(repeated_[k].count) + " in all)",
                                rest.count});
   }
 }

@@ -327,6 +327,17 @@ TEST(CheckSummary, ManyLinesOfOneKindAreSummedUp) {
   EXPECT_NE(report.find(", 14 muses, 14 findings\n"), std::string::npos) << report;
 }
 
+// One line past the first ten is summed up as one.
+TEST(CheckSummary, OneLinePastTheFirstTenIsToldAsOne) {
+  std::string bytes = "^\r\n";
+  for (int i = 0; i < 11; ++i) bytes += std::string(90, 'w') + "\r\n^\r\n";
+  bytes += "\x1a";
+  const std::vector<Remark> findings = findingsOf(checkBytes(bytes));
+  ASSERT_EQ(findings.size(), 11u);
+  EXPECT_EQ(findings[10].line, 22);
+  EXPECT_EQ(findings[10].text, "and 1 more of these, here (11 in all)");
+}
+
 TEST(CheckSummary, FixedFormForScripts) {
   const CheckResult result = checkBytes(dos({"c", "^", "one", "^", "two", "^", " ^"}));
   const std::string report = reportText(result, "X");
