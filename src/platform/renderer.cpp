@@ -24,6 +24,7 @@ constexpr std::string_view kCursorHidden = "\x1b[?25l";  // hide the cursor
 constexpr std::string_view kCursorShown = "\x1b[?25h";   // show the cursor
 constexpr std::string_view kNewLine =
     "\r\n";  // to column 1 of the row below, scrolling at the bottom
+constexpr std::string_view kLineFeed = "\n";  // the same from column 1
 
 // Rewriting more cells than this to move the cursor over them never beats a CUF.
 constexpr int kLongestRewrite = 8;
@@ -413,11 +414,22 @@ bool holdsSomething(const Frame& frame, int row) {
 }
 
 // Gives the pen the terminal's default colours, unless it has them already.
-std::string toDefaultColours(std::optional<std::uint8_t>& pen, TerminalTraits traits) {
-  if (pen && lookOf(*pen, traits) == Look{}) return {};
-  pen.reset();
-  if (lookOf(kNormalAttribute, traits) == Look{}) pen = kNormalAttribute;
+std::string toDefaultColours(std::optional<Look>& pen) {
+  if (pen == Look{}) return {};
+  pen = Look{};
   return std::string(kResetRendition);
+}
+
+// How many of a row's first cells a line writes: up to the last one that a row scrolled in
+// blank in the terminal's default colours does not already show.
+int cellsToWrite(const Frame& frame, int row, int columns, TerminalTraits traits) {
+  int used = columns;
+  while (used > 0) {
+    const Cell cell = frame.cells[indexOf(row, used)];
+    if (cp437Glyph(cell.code) != U' ' || lookOf(cell.attribute, traits) != Look{}) break;
+    --used;
+  }
+  return used;
 }
 
 }  // namespace
@@ -429,29 +441,35 @@ std::string closingBytes(const Frame& frame, TerminalSize size, TerminalTraits t
   for (int row = visible.rows + 1; row <= kRows; ++row) {
     if (holdsSomething(frame, row)) lastHolding = row;
   }
+  // The pen as a look: after a reset it has the default colours, which with the PC colours are
+  // no attribute's.
+  std::optional<Look> look;
+  if (pen) look = lookOf(*pen, traits);
   std::string out;
   if (lastHolding != 0) {
     // The rows below the terminal's last one go out as lines under it, the terminal scrolling
     // them into view, and the cursor ends on a fresh row for the shell's prompt.
     out += cheapestMove(clippedCursor(frame, visible), {visible.rows, 1});
-    for (int row = visible.rows + 1; row <= lastHolding; ++row) {
-      // A line feed at the bottom scrolls in a row blanked in the pen's background, where the
-      // terminal erases in it.
-      out += toDefaultColours(pen, traits);
-      out += kNewLine;
-      int used = visible.columns;
-      while (used > 0 && frame.cells[indexOf(row, used)] == Cell{kBlank, kNormalAttribute}) --used;
-      for (int column = 1; column <= used; ++column) {
+    bool atRowStart = true;
+    for (int row = visible.rows + 1; row <= lastHolding + 1; ++row) {
+      const int written =
+          row <= lastHolding ? cellsToWrite(frame, row, visible.columns, traits) : 0;
+      // A line feed at the bottom may scroll in a row blanked in the pen's colours (terminals
+      // differ there, whatever their entries say): unless the row is written across the
+      // terminal's width, the pen takes the default colours first.
+      if (written < size.columns) out += toDefaultColours(look);
+      out += atRowStart ? kLineFeed : kNewLine;
+      for (int column = 1; column <= written; ++column) {
         const Cell cell = frame.cells[indexOf(row, column)];
-        out += renditionChange(pen, cell.attribute, traits);
-        pen = cell.attribute;
+        const Look cellLook = lookOf(cell.attribute, traits);
+        out += lookChange(look, cellLook, traits);
+        look = cellLook;
         appendUtf8(out, cp437Glyph(cell.code));
       }
+      atRowStart = written == 0;
     }
-    out += toDefaultColours(pen, traits);
-    out += kNewLine;
   }
-  out += toDefaultColours(pen, traits);
+  out += toDefaultColours(look);
   out += kAutowrapOn;
   if (!frame.cursorVisible) out += kCursorShown;
   return out;

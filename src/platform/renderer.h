@@ -55,8 +55,10 @@ std::string leaveBytes(const Frame& frame, TerminalSize size);
 // Written once at the end of a run, after `frame` was presented with the pen left giving `pen`:
 // only what the frame did not already do. On a terminal of fewer rows than the model, the model's
 // rows below the terminal's last one, up to the last that shows something, are written under it
-// as lines (the terminal scrolls them into view) and the cursor ends on a fresh row; then the
-// colours reset unless the pen has the default ones, autowrap on, and the cursor shown if hidden.
+// as lines (the terminal scrolls them into view), each up to its last cell that is not a blank in
+// the default colours, so a row in other colours keeps them across its width; the cursor ends on
+// a fresh row. Then the colours reset unless the pen has the default ones, autowrap on, and the
+// cursor shown if hidden. The pen is carried through, so no SGR repeats what it already gives.
 std::string closingBytes(const Frame& frame, TerminalSize size, TerminalTraits traits,
                          std::optional<std::uint8_t> pen);
 

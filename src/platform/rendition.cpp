@@ -88,22 +88,25 @@ bool erasedCellsLook(Look look, const TerminalTraits& traits) {
 
 std::string renditionChange(std::optional<std::uint8_t> from, std::uint8_t to,
                             const TerminalTraits& traits) {
-  const Look next = lookOf(to, traits);
-  std::string best = sgr(resetTo(next));
+  const std::optional<Look> last = from ? std::optional<Look>(lookOf(*from, traits)) : std::nullopt;
+  return lookChange(last, lookOf(to, traits), traits);
+}
+
+std::string lookChange(std::optional<Look> from, Look to, const TerminalTraits& traits) {
+  std::string best = sgr(resetTo(to));
   if (!from) return best;
-  const Look last = lookOf(*from, traits);
-  if (last == next) return {};
+  if (*from == to) return {};
   std::vector<int> changes;
   bool turnsOff = false;
-  if (last.foreground != next.foreground) changes.push_back(foregroundCode(next.foreground));
-  if (last.background != next.background) changes.push_back(backgroundCode(next.background));
-  if (last.blink != next.blink) {
-    changes.push_back(next.blink ? kSgrBlink : kSgrBlinkOff);
-    turnsOff = turnsOff || !next.blink;
+  if (from->foreground != to.foreground) changes.push_back(foregroundCode(to.foreground));
+  if (from->background != to.background) changes.push_back(backgroundCode(to.background));
+  if (from->blink != to.blink) {
+    changes.push_back(to.blink ? kSgrBlink : kSgrBlinkOff);
+    turnsOff = turnsOff || !to.blink;
   }
-  if (last.reverse != next.reverse) {
-    changes.push_back(next.reverse ? kSgrReverse : kSgrReverseOff);
-    turnsOff = turnsOff || !next.reverse;
+  if (from->reverse != to.reverse) {
+    changes.push_back(to.reverse ? kSgrReverse : kSgrReverseOff);
+    turnsOff = turnsOff || !to.reverse;
   }
   if (turnsOff && !traits.colour) return best;
   std::string changed = sgr(changes);

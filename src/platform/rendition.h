@@ -40,5 +40,8 @@ bool erasedCellsLook(Look look, const TerminalTraits& traits);
 // which the oldest of them do not know.
 std::string renditionChange(std::optional<std::uint8_t> from, std::uint8_t to,
                             const TerminalTraits& traits);
+// The same between looks, for a pen whose look no attribute gives (the terminal's default
+// colours after a reset, when the normal colours are the PC's).
+std::string lookChange(std::optional<Look> from, Look to, const TerminalTraits& traits);
 
 }  // namespace ridizudi

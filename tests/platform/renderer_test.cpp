@@ -15,6 +15,7 @@
 namespace ridizudi {
 namespace {
 
+using testing::cellShows;
 using testing::EraseColour;
 using testing::expectShows;
 using testing::VtermScreen;
@@ -236,6 +237,53 @@ TEST(RendererBytes, ClosingWritesOnlyWhatTheLastFrameDidNot) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(closingBytes(c.frame, kFull, c.traits, c.pen), c.bytes);
+  }
+}
+
+// On a terminal of fewer rows the rows below go out as lines from the pen the last present left,
+// each SGR only where the look changes and in its shortest form from the pen's, no reset twice,
+// and a row is written up to its last cell that a row scrolled in blank does not already show.
+// The pen takes the default colours before a line feed unless the row it scrolls in is written
+// across the terminal's width.
+TEST(RendererBytes, ClosingOnASmallTerminalRepeatsNoRendition) {
+  Frame rows21And22;
+  rows21And22.cursorRow = 24;
+  rows21And22.cursorColumn = 5;
+  rows21And22.cursorVisible = true;
+  Frame row22Only = rows21And22;
+  put(rows21And22, 21, 1, "row 21");
+  put(rows21And22, 22, 1, "row 22");
+  put(row22Only, 22, 1, "row 22");
+  const std::string pcRow21 = "row 21" + std::string(kColumns - 6, ' ');
+  const std::string pcRow22 = "row 22" + std::string(kColumns - 6, ' ');
+  constexpr TerminalSize kShort{20, kColumns};
+  constexpr TerminalSize kShortAndWide{20, 100};
+  const struct {
+    const char* name;
+    const Frame& frame;
+    TerminalSize size;
+    TerminalTraits traits;
+    std::optional<std::uint8_t> pen;
+    std::string bytes;
+  } cases[] = {
+      {"PC colours, the pen in them", rows21And22, kShort, kXterm, kNormalAttribute,
+       "\r\n" + pcRow21 + "\r\n" + pcRow22 + "\x1b[m\r\n\x1b[?7h"},
+      {"PC colours without back-colour erase", rows21And22, kShort, kPlain, kNormalAttribute,
+       "\r\n" + pcRow21 + "\r\n" + pcRow22 + "\x1b[m\r\n\x1b[?7h"},
+      {"PC colours, the pen not known", rows21And22, kShort, kXterm, std::nullopt,
+       "\r\n\x1b[0;37;40m" + pcRow21 + "\r\n" + pcRow22 + "\x1b[m\r\n\x1b[?7h"},
+      {"PC colours, wider than the model", rows21And22, kShortAndWide, kXterm, kNormalAttribute,
+       "\r\x1b[m\n\x1b[37;40m" + pcRow21 + "\x1b[m\r\n\x1b[37;40m" + pcRow22 +
+           "\x1b[m\r\n\x1b[?7h"},
+      {"default colours", rows21And22, kShort, kXtermDefault, kNormalAttribute,
+       "\r\nrow 21\r\nrow 22\r\n\x1b[?7h"},
+      {"default colours, the pen in the bar's", rows21And22, kShort, kXtermDefault, kBarColours,
+       "\r\x1b[m\nrow 21\r\nrow 22\r\n\x1b[?7h"},
+      {"default colours, a blank row first", row22Only, kShort, kXtermDefault, kNormalAttribute,
+       "\r\n\nrow 22\r\n\x1b[?7h"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(closingBytes(c.frame, c.size, c.traits, c.pen), c.bytes) << c.name;
   }
 }
 
@@ -569,6 +617,68 @@ TEST_P(RendererEffect, FrameOfTheScreenModel) {
   EXPECT_EQ(terminal.reverse(1, 4), !traits().colour);
 }
 
+// The end on a terminal of fewer rows than the model: the terminal has scrolled the rows below
+// its last one into view, each cell of them in the look the model gives it (across the row where
+// that is not the default colours, as on the rows above), and stands on a fresh row in its own
+// colours; on a terminal as large as the model, or one row short with the last row blank, the
+// screen stays as the last present left it.
+TEST_P(RendererEffect, TheEndShowsTheRowsBelowInTheirLooks) {
+  Frame muse;
+  put(muse, 1, 1, std::string(kColumns, ' '), kBarColours);
+  put(muse, 1, 3, "the bar", kBarColours);
+  for (int row = 3; row <= 22; ++row) {
+    if (row != 21) put(muse, row, 1, "line " + std::string(static_cast<std::size_t>(row), '-'));
+  }
+  put(muse, 23, 1, "an error line", 0x17);  // PC white on blue in either mode
+  put(muse, 23, 14, "!", 0x87);             // blinking
+  muse.cursorRow = 24;
+  Frame lastRow = muse;
+  put(lastRow, 25, 1, "row 25");
+  constexpr TerminalSize kEndSizes[] = {{20, 80}, {20, 60}, {20, 100}, {24, 80}, {25, 80}};
+  for (const Frame* frame : {&muse, &lastRow}) {
+    const int lastHolding = frame == &muse ? 23 : 25;
+    for (const TerminalSize size : kEndSizes) {
+      SCOPED_TRACE(sizeName(size) + " up to row " + std::to_string(lastHolding));
+      VtermScreen terminal(size.rows, size.columns, erase());
+      dirty(terminal);
+      terminal.feed(enterBytes());
+      Renderer renderer(size, traits());
+      terminal.feed(renderer.present(*frame));
+      terminal.feed(renderer.closing());
+      EXPECT_TRUE(terminal.cursorVisible());
+      const int scrolled = lastHolding > size.rows ? lastHolding - size.rows + 1 : 0;
+      if (scrolled == 0) {
+        Frame shown = *frame;
+        shown.cursorVisible = true;
+        expectShows(terminal, shown, traits());
+        continue;
+      }
+      int mismatches = 0;
+      for (int row = 1; row <= size.rows; ++row) {
+        const int modelRow = row + scrolled;
+        for (int column = 1; column <= size.columns; ++column) {
+          Cell cell{kBlank, kNormalAttribute};
+          Look look;  // the fresh row and the cells right of the model: the terminal's own
+          if (row < size.rows && column <= kColumns) {
+            cell = frame->cells[indexOf(modelRow, column)];
+            look = lookOf(cell.attribute, traits());
+          }
+          if (!cellShows(terminal, row, column, cp437Glyph(cell.code), look) && ++mismatches < 5) {
+            ADD_FAILURE() << "terminal cell " << row << "," << column << " for model row "
+                          << modelRow << ": \"" << terminal.text(row, column) << "\" fg "
+                          << terminal.foreground(row, column) << " bg "
+                          << terminal.background(row, column) << ", wanted fg " << look.foreground
+                          << " bg " << look.background;
+          }
+        }
+      }
+      EXPECT_EQ(mismatches, 0);
+      EXPECT_EQ(terminal.cursorRow(), size.rows);
+      EXPECT_EQ(terminal.cursorColumn(), 1);
+    }
+  }
+}
+
 // The emulation of a terminal without back-colour erase is what the tests above lean on: an
 // erase there leaves the default background, which expectShows would report.
 TEST(EmulatedTerminal, EraseColourFollowsTheTerminalsKind) {
@@ -581,6 +691,10 @@ TEST(EmulatedTerminal, EraseColourFollowsTheTerminalsKind) {
     EXPECT_EQ(terminal.background(3, 6), erased);                  // by ECH
     EXPECT_EQ(terminal.background(2, 1), 4);  // written cells keep the pen's background
     EXPECT_EQ(terminal.background(4, 1), 4);  // and the pen keeps it after an erase
+    terminal.feed("\x1b[5;1H\nd");            // a line feed at the bottom scrolls a row in
+    EXPECT_EQ(terminal.rowText(3), "c");
+    EXPECT_EQ(terminal.background(5, 10), erased);
+    EXPECT_EQ(terminal.background(5, 1), 4);
   }
 }
 

@@ -12,6 +12,14 @@
 
 namespace ridizudi::testing {
 
+// Whether the terminal's cell shows the glyph in the look.
+inline bool cellShows(const VtermScreen& terminal, int row, int column, char32_t glyph, Look look) {
+  return terminal.codePoint(row, column) == glyph &&
+         terminal.foreground(row, column) == look.foreground &&
+         terminal.background(row, column) == look.background &&
+         terminal.blink(row, column) == look.blink && terminal.reverse(row, column) == look.reverse;
+}
+
 // Every cell of the terminal against the model: the part that fits shows the model's cells in
 // the look their attributes have on a terminal of these traits (the PC colours, the terminal's
 // own default colours and their reverse video, or reverse video alone without colour); the rest
@@ -35,12 +43,7 @@ inline void expectShows(const VtermScreen& terminal, const Frame& frame,
       }
       const Cell cell = frame.cells[static_cast<std::size_t>(row - 1) * kColumns + (column - 1)];
       const Look look = lookOf(cell.attribute, traits);
-      const bool same = terminal.codePoint(row, column) == cp437Glyph(cell.code) &&
-                        terminal.foreground(row, column) == look.foreground &&
-                        terminal.background(row, column) == look.background &&
-                        terminal.blink(row, column) == look.blink &&
-                        terminal.reverse(row, column) == look.reverse;
-      if (!same && ++mismatches < 5) {
+      if (!cellShows(terminal, row, column, cp437Glyph(cell.code), look) && ++mismatches < 5) {
         ADD_FAILURE() << "cell " << row << "," << column << ": model code " << int(cell.code)
                       << " attribute " << int(cell.attribute) << ", terminal \""
                       << terminal.text(row, column) << "\" fg " << terminal.foreground(row, column)

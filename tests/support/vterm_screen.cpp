@@ -61,30 +61,38 @@ VtermScreen::~VtermScreen() {
   vterm_free(vterm_);
 }
 
-// libvterm always erases in the pen's background. A terminal without back-colour erase is
-// emulated by resetting the background around each ED, EL and ECH and restoring it after, so its
-// blanked cells show the default colours. (The renderer never scrolls, inserts or deletes, the
-// other operations that fill cells.) A sequence is taken whole within one feed.
+// libvterm always erases in the pen's background, and fills a row that a line feed scrolls in
+// with it too. A terminal without back-colour erase is emulated by resetting the background
+// around each ED, EL, ECH and line feed and restoring it after, so its blanked cells show the
+// default colours. (The renderer never inserts or deletes, the other operations that fill
+// cells.) A sequence is taken whole within one feed.
 void VtermScreen::feed(std::string_view bytes) {
   if (erase_ == EraseColour::Background) {
     write(bytes);
     return;
   }
   std::size_t written = 0;
-  for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
-    if (bytes[at] != '\x1b' || bytes[at + 1] != '[') continue;
+  const auto inDefaultBackground = [&](std::size_t at, std::size_t end) {
+    write(bytes.substr(written, at - written));
+    const std::string background = backgroundRendition();
+    write("\x1b[49m");
+    write(bytes.substr(at, end + 1 - at));
+    write(background);
+    written = end + 1;
+  };
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (bytes[at] == '\n') {
+      inDefaultBackground(at, at);
+      continue;
+    }
+    if (bytes[at] != '\x1b' || at + 1 >= bytes.size() || bytes[at + 1] != '[') continue;
     std::size_t end = at + 2;
     while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3f) ++end;
     if (end >= bytes.size()) break;
     const bool privateMarker = end > at + 2 && bytes[at + 2] >= '<' && bytes[at + 2] <= '?';
     const char final = bytes[end];
     if (!privateMarker && (final == 'J' || final == 'K' || final == 'X')) {
-      write(bytes.substr(written, at - written));
-      const std::string background = backgroundRendition();
-      write("\x1b[49m");
-      write(bytes.substr(at, end + 1 - at));
-      write(background);
-      written = end + 1;
+      inDefaultBackground(at, end);
     }
     at = end;
   }

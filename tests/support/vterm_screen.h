@@ -9,7 +9,7 @@ struct VTermScreen;
 
 namespace ridizudi::testing {
 
-// How the terminal fills the cells that ED, EL and ECH blank.
+// How the terminal fills the cells that ED, EL and ECH blank, and the row a line feed scrolls in.
 enum class EraseColour {
   Background,  // the pen's background colour (back-colour erase), as libvterm and xterm do
   Default,     // the default colours, whatever the pen, as terminals without back-colour erase do
