@@ -1,5 +1,6 @@
 #include "console/linebytes.h"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -64,6 +65,13 @@ struct BlockCheck {
   bool crInLastByte = false;
 };
 
+// The same for four blocks of lines ended by LF alone: the LFs of each, and whether all four are
+// taken whole.
+struct GroupCheck {
+  std::array<std::uint64_t, 4> lf{};
+  bool takenWhole = true;
+};
+
 BlockCheck checkMasks(const BlockMasks& masks, std::uint64_t crCarried) {
   return {masks.lf, masks.nulOrMark == 0 && masks.lf == ((masks.cr << 1) | crCarried),
           (masks.cr >> (kBlock - 1)) != 0};
@@ -112,6 +120,15 @@ struct BaselineMasks {
   static BlockCheck checkLfAlone(const char* block) {
     const BlockMasks masks = of(block);
     return {masks.lf, masks.nulOrMark == 0 && masks.cr == 0, false};
+  }
+  static GroupCheck checkLfGroup(const char* group) {
+    GroupCheck check;
+    for (std::size_t i = 0; i < check.lf.size(); ++i) {
+      const BlockCheck block = checkLfAlone(group + i * kBlock);
+      check.lf[i] = block.lf;
+      check.takenWhole = check.takenWhole && block.takenWhole;
+    }
+    return check;
   }
 };
 
@@ -179,6 +196,28 @@ struct Avx2Masks {
     }
     return {lfBits, _mm256_testz_si256(odd, odd) != 0, false};
   }
+  // Four blocks with one test of their CRs, NULs and end marks, each byte looked up by its low
+  // four bits in a table that holds, for 0, 0xA and 0xD, the NUL, the end mark and the CR, and
+  // elsewhere 0xFF, which no byte below 0x80 equals (the lookup gives 0 for the others).
+  [[gnu::target("avx2")]] static GroupCheck checkLfGroup(const char* group) {
+    static_assert((kNul & 0xF) == 0x0 && (kEndMark & 0xF) == 0xA && (kCR & 0xF) == 0xD);
+    constexpr char kNone = static_cast<char>(0xFF);
+    const __m256i odd16 = _mm256_setr_epi8(
+        static_cast<char>(kNul), kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
+        static_cast<char>(kEndMark), kNone, kNone, static_cast<char>(kCR), kNone, kNone,
+        static_cast<char>(kNul), kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
+        static_cast<char>(kEndMark), kNone, kNone, static_cast<char>(kCR), kNone, kNone);
+    const __m256i lf = _mm256_set1_epi8(static_cast<char>(kLF));
+    GroupCheck check;
+    __m256i odd = _mm256_setzero_si256();
+    for (std::size_t part = 0; part < 2 * check.lf.size(); ++part) {
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group + 32 * part));
+      check.lf[part / 2] |= bitsOf(_mm256_cmpeq_epi8(v, lf)) << (32 * (part % 2));
+      odd = _mm256_or_si256(odd, _mm256_cmpeq_epi8(_mm256_shuffle_epi8(odd16, v), v));
+    }
+    check.takenWhole = _mm256_testz_si256(odd, odd) != 0;
+    return check;
+  }
 };
 #endif
 
@@ -197,6 +236,33 @@ template <bool kHardwareCount>
 // How the lines that passBlocks passes end: in CR LF, or in LF alone with no CR anywhere.
 enum class Ends { CrLf, LfAlone };
 
+// Four blocks: a line that starts and ends among them has fewer than 255 bytes.
+constexpr std::size_t kGroup = 4 * kBlock;
+
+// Passes the four blocks at `p` at once when all are taken whole, their lines fit in `most` and
+// the line that ends in them first is short enough; false, passing nothing, otherwise. Only that
+// first line can be too long for the cut, so the rest need no test of their length.
+template <typename Masks, bool kHardwareCount>
+[[gnu::always_inline]] inline bool passLfGroup(const char* p, std::uint64_t most,
+                                               std::size_t longest, PlainLines& passed) {
+  const GroupCheck blocks = Masks::checkLfGroup(p);
+  if (!blocks.takenWhole) return false;
+  std::uint64_t ends = 0;
+  for (std::uint64_t lf : blocks.lf) ends += bitCount<kHardwareCount>(lf);
+  if (ends > most - passed.count) return false;
+  if (ends == 0) return true;
+  std::size_t first = 0;
+  while (blocks.lf[first] == 0) ++first;
+  const char* firstEnd = p + first * kBlock + std::countr_zero(blocks.lf[first]);
+  if (firstEnd - passed.next >= static_cast<std::ptrdiff_t>(longest)) return false;
+  std::size_t last = blocks.lf.size() - 1;
+  while (blocks.lf[last] == 0) --last;
+  passed.count += ends;
+  passed.next =
+      p + last * kBlock + (kBlock - static_cast<std::size_t>(std::countl_zero(blocks.lf[last])));
+  return true;
+}
+
 // The LFs of a block taken whole end its lines; only the first line end of a block can close a
 // line long enough to be cut.
 template <typename Masks, bool kHardwareCount, Ends kEnds>
@@ -205,6 +271,15 @@ template <typename Masks, bool kHardwareCount, Ends kEnds>
   PlainLines passed{0, from};
   std::uint64_t crCarried = 0;
   for (const char* p = from; to - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
+    // Lines ended by LF alone go four blocks at a time while they can; where four blocks cannot,
+    // they go one at a time, which stops at the same byte.
+    if constexpr (kEnds == Ends::LfAlone) {
+      while (longest >= kGroup - 1 && to - p >= static_cast<std::ptrdiff_t>(kGroup) &&
+             passLfGroup<Masks, kHardwareCount>(p, most, longest, passed)) {
+        p += kGroup;
+      }
+      if (to - p < static_cast<std::ptrdiff_t>(kBlock)) break;
+    }
     BlockCheck block;
     if constexpr (kEnds == Ends::CrLf) {
       block = Masks::check(p, from, crCarried);

@@ -610,17 +610,22 @@ std::uint64_t passOwnLines(SeqFile& f, std::uint64_t most) {
       // A line the blocks left, of 255 bytes or more or at the end of the bytes fetched, may
       // still be shorter than the cut once its UTF-8 characters are PC ones: counted by an upper
       // bound on what it becomes.
-      const auto* lf =
-          static_cast<const char*>(std::memchr(from, kLF, static_cast<std::size_t>(to - from)));
-      if (lf == nullptr) break;
-      const char* textEnd = lf;
-      if (!r.form.lfEnds) {
-        if (textEnd == from || textEnd[-1] != static_cast<char>(kCR)) break;
-        --textEnd;
+      // With LF ends the first byte with a rule must be the line's LF; with CR LF ends, the CR.
+      const char* textEnd = findLineRuleByte(from, to);
+      if (textEnd == to) break;
+      const char* lf = textEnd;
+      if (r.form.lfEnds) {
+        if (*textEnd != static_cast<char>(kLF)) break;
+      } else {
+        if (*textEnd != static_cast<char>(kCR) || to - textEnd < 2 ||
+            textEnd[1] != static_cast<char>(kLF)) {
+          break;
+        }
+        ++lf;
       }
       const std::string_view text(from, static_cast<std::size_t>(textEnd - from));
-      if (findLineRuleByte(text.data(), text.data() + text.size()) != text.data() + text.size() ||
-          (r.form.utf8 ? widthBound(text) : text.size()) >= kMaxItemLength) {
+      // Under 255 bytes, a line is under 255 characters too.
+      if (text.size() >= kMaxItemLength && (!r.form.utf8 || widthBound(text) >= kMaxItemLength)) {
         break;
       }
       ++passed;

@@ -4,6 +4,7 @@
 // sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -105,6 +106,33 @@ TEST(PassPlainLines, PassesEveryLineEndedInTheWholeBlocks) {
         EXPECT_EQ(passed.count, ends) << shape.name << " round " << round;
         EXPECT_EQ(passed.next - buffer.begin(), static_cast<std::ptrdiff_t>(next))
             << shape.name << " round " << round;
+      }
+    }
+  }
+}
+
+// Every byte but CR, LF, NUL and 0x1A is plain, whatever its value: lines of any one of them,
+// long enough for several blocks at a time, are passed to the last LF in the whole blocks.
+TEST(PassPlainLines, EveryOtherByteValueIsPlain) {
+  for (const LineShape& shape : kShapes) {
+    for (BlockCompare compare : comparesHere()) {
+      for (int value = 0; value < 256; ++value) {
+        const char b = static_cast<char>(value);
+        if (b == '\r' || b == '\n' || b == '\0' || b == '\x1a') continue;
+        std::string bytes;
+        for (std::size_t length : {40u, 90u, 7u, 200u, 63u, 130u, 1u, 254u, 60u}) {
+          bytes += std::string(length, b) + shape.ending;
+        }
+        const Buffer buffer(bytes);
+        const std::size_t whole = buffer.size / 64 * 64;
+        const std::size_t next = bytes.rfind('\n', whole - 1) + 1;
+        const PlainLines passed =
+            shape.pass(compare, buffer.begin(), buffer.end(), UINT64_MAX, kLongest);
+        EXPECT_EQ(passed.next - buffer.begin(), static_cast<std::ptrdiff_t>(next))
+            << shape.name << " byte " << value;
+        EXPECT_EQ(passed.count,
+                  static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.begin() + next, '\n')))
+            << shape.name << " byte " << value;
       }
     }
   }
