@@ -250,22 +250,26 @@ namespace {
 constexpr char32_t kWideFrom = 0x2000;
 constexpr char32_t kWideTo = 0x2FFF;
 
-// How many characters each of them becomes at most, alone or as the first of several.
-const std::array<std::uint8_t, kWideTo - kWideFrom + 1>& widestForms() {
-  static const auto table = [] {
-    std::array<std::uint8_t, kWideTo - kWideFrom + 1> widths{};
-    for (char32_t cp = kWideFrom; cp <= kWideTo; ++cp) {
-      // Alone it becomes its code or a plain form; with marks after it, at most one code or the
-      // plain form of its letter (no character with a plain form is a composition of others).
-      std::string alone;
-      appendUtf8(alone, cp);
-      const std::size_t one = codesOf({cp}, alone).codes.size();
-      const std::size_t base = plainFormOf(baseOf(cp)).value_or("").size();
-      widths[cp - kWideFrom] = static_cast<std::uint8_t>(std::max<std::size_t>({1, one, base}));
-    }
-    return widths;
-  }();
-  return table;
+// How many characters one of them becomes at most, alone or as the first of several.
+[[gnu::noinline]] std::uint8_t widestFormWorkedOut(char32_t cp) {
+  // Alone it becomes its code or a plain form; with marks after it, at most one code or the
+  // plain form of its letter (no character with a plain form is a composition of others).
+  std::string alone;
+  appendUtf8(alone, cp);
+  const std::size_t one = codesOf({cp}, alone).codes.size();
+  const std::size_t base = plainFormOf(baseOf(cp)).value_or("").size();
+  return static_cast<std::uint8_t>(std::max<std::size_t>({1, one, base}));
+}
+
+// The same by the low six bits of the second and third bytes of its UTF-8 sequence (E2 ..
+// ..), worked out the first time each is met: a text holds few of them, and working out all
+// 4,096 would cost a run more than its reading.
+inline std::size_t widestFormOf(unsigned char second, unsigned char third) {
+  static std::array<std::uint8_t, kWideTo - kWideFrom + 1> widths{};  // 0: not yet worked out
+  const std::size_t index = (static_cast<std::size_t>(second & 0x3F) << 6) | (third & 0x3F);
+  std::uint8_t& width = widths[index];
+  if (width == 0) width = widestFormWorkedOut(kWideFrom + static_cast<char32_t>(index));
+  return width;
 }
 
 }  // namespace
@@ -280,7 +284,6 @@ std::size_t widthBoundByCharacter(std::string_view bytes) {
       table[static_cast<std::size_t>(b)] = sequenceStart(static_cast<unsigned char>(b));
     return table;
   }();
-  const auto& widest = widestForms();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t width = 0;
@@ -296,7 +299,7 @@ std::size_t widthBoundByCharacter(std::string_view bytes) {
       continue;
     }
     if (lead == 0xE2) {  // U+2000 to U+2FFF
-      width += widest[(static_cast<std::size_t>(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F)] - 1u;
+      width += widestFormOf(p[i + 1], p[i + 2]) - 1u;
     }
     i += start.length;
   }
@@ -404,7 +407,6 @@ Utf8Masks utf8Masks(const unsigned char* block) {
 // holds anything else.
 template <bool kHardwareCount, bool kAvx2>
 [[gnu::always_inline]] inline std::optional<std::size_t> widthBoundOfUtf8(std::string_view bytes) {
-  const auto& widest = widestForms();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t width = 0;
@@ -449,7 +451,7 @@ template <bool kHardwareCount, bool kAvx2>
     for (std::uint64_t e2 = m.e2; e2 != 0; e2 &= e2 - 1) {
       const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(e2));
       if (i + 2 >= n) return std::nullopt;  // cut off by the end of the text
-      width += widest[(static_cast<std::size_t>(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F)] - 1u;
+      width += widestFormOf(p[i + 1], p[i + 2]) - 1u;
     }
   }
   if (owed != 0) return std::nullopt;  // a sequence cut off by the end of the text
@@ -466,7 +468,255 @@ template <bool kHardwareCount, bool kAvx2>
 #endif
 #endif
 
+#if defined(RIDIZUDI_UTF8_AVX2)
+// UTF-8 checked 32 bytes at a time by three lookups, by the high and the low four bits of each
+// byte's predecessor and by the high four bits of the byte itself, whose AND holds a bit for each
+// fault that the pair shows (the method of Keiser and Lemire); the bytes two and three back tell
+// which continuation bytes a sequence of three or four asks for. Bit 6 stands for two faults
+// that no pair shows together.
+namespace pair_fault {
+constexpr char kTooShort = 1 << 0;                         // a lead, then no continuation
+constexpr char kTooLong = 1 << 1;                          // ASCII, then a continuation
+constexpr char kOverlong3 = 1 << 2;                        // E0 80-9F
+constexpr char kTooLarge = 1 << 3;                         // F4 90-BF, F5-FF 90-BF
+constexpr char kSurrogate = 1 << 4;                        // ED A0-BF
+constexpr char kOverlong2 = 1 << 5;                        // C0-C1, then a continuation
+constexpr char kTooLarge1000 = 1 << 6;                     // F5-FF 80-8F
+constexpr char kOverlong4 = 1 << 6;                        // F0 80-8F
+constexpr char kTwoConts = static_cast<char>(1 << 7);      // a continuation after a continuation
+constexpr char kCarry = kTooShort | kTooLong | kTwoConts;  // faults the low bits do not decide
+}  // namespace pair_fault
+
+[[gnu::target("avx2")]] __m256i bothLanes(const std::array<char, 16>& t) {
+  const __m128i half = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
+  return _mm256_broadcastsi128_si256(half);
+}
+
+[[gnu::target("avx2")]] __m256i highNibbles(__m256i v) {
+  return _mm256_and_si256(_mm256_srli_epi16(v, 4), _mm256_set1_epi8(0x0F));
+}
+
+// The 32 bytes that end `back` bytes before those of `v`, `before` holding the 32 before `v`.
+template <int kBack>
+[[gnu::target("avx2")]] __m256i bytesBack(__m256i v, __m256i before) {
+  return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(before, v, 0x21), 16 - kBack);
+}
+
+// A byte not 0 wherever a byte of `v` breaks UTF-8, given the 32 bytes before it.
+[[gnu::target("avx2")]] __m256i utf8Faults(__m256i v, __m256i before) {
+  using namespace pair_fault;
+  static constexpr std::array<char, 16> kByHighOfFirst = {
+      kTooLong,
+      kTooLong,
+      kTooLong,
+      kTooLong,
+      kTooLong,
+      kTooLong,
+      kTooLong,
+      kTooLong,
+      kTwoConts,
+      kTwoConts,
+      kTwoConts,
+      kTwoConts,
+      kTooShort | kOverlong2,
+      kTooShort,
+      kTooShort | kOverlong3 | kSurrogate,
+      kTooShort | kTooLarge | kTooLarge1000 | kOverlong4};
+  constexpr char kLarge = kCarry | kTooLarge | kTooLarge1000;
+  static constexpr std::array<char, 16> kByLowOfFirst = {
+      kCarry | kOverlong3 | kOverlong2 | kOverlong4,
+      kCarry | kOverlong2,
+      kCarry,
+      kCarry,
+      kCarry | kTooLarge,
+      kLarge,
+      kLarge,
+      kLarge,
+      kLarge,
+      kLarge,
+      kLarge,
+      kLarge,
+      kLarge,
+      kLarge | kSurrogate,
+      kLarge,
+      kLarge};
+  constexpr char k80 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge1000 | kOverlong4;
+  constexpr char k90 = kTooLong | kOverlong2 | kTwoConts | kOverlong3 | kTooLarge;
+  constexpr char kA0 = kTooLong | kOverlong2 | kTwoConts | kSurrogate | kTooLarge;
+  static constexpr std::array<char, 16> kByHighOfSecond = {
+      kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort, kTooShort,
+      k80,       k90,       kA0,       kA0,       kTooShort, kTooShort, kTooShort, kTooShort};
+  const __m256i prev1 = bytesBack<1>(v, before);
+  const __m256i pairs = _mm256_and_si256(
+      _mm256_and_si256(_mm256_shuffle_epi8(bothLanes(kByHighOfFirst), highNibbles(prev1)),
+                       _mm256_shuffle_epi8(bothLanes(kByLowOfFirst),
+                                           _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
+      _mm256_shuffle_epi8(bothLanes(kByHighOfSecond), highNibbles(v)));
+  // A third byte after E0-EF, a fourth after F0-FF, must be a continuation (kTwoConts above).
+  const __m256i third = _mm256_subs_epu8(bytesBack<2>(v, before), _mm256_set1_epi8(0xE0 - 0x80));
+  const __m256i fourth = _mm256_subs_epu8(bytesBack<3>(v, before), _mm256_set1_epi8(0xF0 - 0x80));
+  const __m256i asked =
+      _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(static_cast<char>(0x80)));
+  return _mm256_xor_si256(asked, pairs);
+}
+
+// The characters from U+2000 to U+2FFF that become more than one, as bits of four tables by the
+// high and low four bits of their second and third bytes (each after E2): a bit for each
+// character, set in each table where its bytes have those bits, so the AND of the four lookups
+// holds its bit exactly where its bytes stand. `extraOne` and `extraTwo` hold the bits of those
+// that become two and three. None when there are more than eight of them.
+struct WideLookup {
+  std::array<char, 16> bySecondHigh{}, bySecondLow{}, byThirdHigh{}, byThirdLow{};
+  char extraOne = 0, extraTwo = 0;
+};
+
+// A character becomes more than one only through a plain form of more than one: its own, its
+// composition's (a character of the same decomposition), or its letter's (the first of its
+// decomposition); only those are worked out.
+std::optional<WideLookup> wideLookupOf() {
+  const auto decomposition = [](char32_t cp) {
+    std::array<utf8proc_int32_t, 32> parts{};
+    const auto size = static_cast<utf8proc_ssize_t>(parts.size());
+    const utf8proc_ssize_t count = utf8proc_decompose_char(
+        static_cast<utf8proc_int32_t>(cp), parts.data(), size, UTF8PROC_DECOMPOSE, nullptr);
+    return std::vector<utf8proc_int32_t>(
+        parts.begin(), parts.begin() + std::clamp<utf8proc_ssize_t>(count, 0, size));
+  };
+  std::vector<std::vector<utf8proc_int32_t>> longForms;
+  for (const PlainForm& entry : kPlainForms) {
+    if (entry.form.size() > 1) longForms.push_back(decomposition(entry.character));
+  }
+  WideLookup lookup;
+  int bit = 0;
+  for (char32_t cp = kWideFrom; cp <= kWideTo; ++cp) {
+    const auto parts = decomposition(cp);
+    const bool mayBeWide = std::any_of(longForms.begin(), longForms.end(), [&](const auto& form) {
+      return form == parts || (!parts.empty() && form.size() == 1 && form[0] == parts[0]);
+    });
+    if (!mayBeWide) continue;
+    const std::uint8_t width = widestFormWorkedOut(cp);
+    if (width <= 1) continue;
+    if (bit == 8 || width > 3) return std::nullopt;
+    const char mark = static_cast<char>(1 << bit++);
+    const auto second = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+    const auto third = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    lookup.bySecondHigh[second >> 4] |= mark;
+    lookup.bySecondLow[second & 0xF] |= mark;
+    lookup.byThirdHigh[third >> 4] |= mark;
+    lookup.byThirdLow[third & 0xF] |= mark;
+    (width == 2 ? lookup.extraOne : lookup.extraTwo) |= mark;
+  }
+  return lookup;
+}
+
+const std::optional<WideLookup>& wideLookup() {
+  static const std::optional<WideLookup> lookup = wideLookupOf();
+  return lookup;
+}
+
+// A bit for each byte of `v` that holds any of the bits of `marks`.
+[[gnu::target("avx2")]] std::uint32_t bytesHolding(__m256i v, char marks) {
+  return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
+      _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(marks)), _mm256_setzero_si256())));
+}
+
+// One pass 32 bytes at a time: the rule bytes end the text; a byte of 80-BF is a continuation,
+// every other byte starts a character; the faults of UTF-8 are looked for up to and with the byte
+// that ends the text, where a sequence cut off shows. Bytes past `to` are taken as NULs, in a copy.
+[[gnu::target("avx2,popcnt")]] LineMeasure measureLineAvx2(const char* from, const char* to) {
+  static_assert((kNul & 0xF) == 0x0 && (kEndMark & 0xF) == 0xA && (kCR & 0xF) == 0xD);
+  constexpr char kNone = static_cast<char>(0xFF);
+  const __m256i ruleByLow = bothLanes({static_cast<char>(kNul), kNone, kNone, kNone, kNone, kNone,
+                                       kNone, kNone, kNone, kNone, static_cast<char>(kEndMark),
+                                       kNone, kNone, static_cast<char>(kCR), kNone, kNone});
+  const std::optional<WideLookup>& wide = wideLookup();
+  const __m256i bySecondHigh = wide ? bothLanes(wide->bySecondHigh) : __m256i{};
+  const __m256i bySecondLow = wide ? bothLanes(wide->bySecondLow) : __m256i{};
+  const __m256i byThirdHigh = wide ? bothLanes(wide->byThirdHigh) : __m256i{};
+  const __m256i byThirdLow = wide ? bothLanes(wide->byThirdLow) : __m256i{};
+  std::size_t width = 0;
+  bool wellFormed = true;
+  __m256i before = _mm256_setzero_si256();  // a line starts after an LF, or at the start
+  alignas(32) std::array<char, 32> tail{};
+  for (const char* p = from;; p += 32) {
+    const std::ptrdiff_t left = to - p;
+    __m256i v;
+    if (left >= 32) {
+      v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    } else {
+      tail.fill(0);
+      std::copy(p, to, tail.begin());
+      v = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail.data()));
+    }
+    const __m256i rule = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(ruleByLow, v), v),
+                                         _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kLF)));
+    const auto ruleBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(rule));
+    const unsigned textEnd = ruleBits != 0 ? static_cast<unsigned>(std::countr_zero(ruleBits)) : 32;
+    const std::uint64_t inText = (std::uint64_t{1} << textEnd) - 1;
+    const __m256i faults = utf8Faults(v, before);
+    const std::uint64_t faultBits =
+        ~static_cast<std::uint64_t>(static_cast<std::uint32_t>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(faults, _mm256_setzero_si256())))) &
+        0xFFFFFFFFu;
+    wellFormed = wellFormed && (faultBits & ((inText << 1) | 1)) == 0;
+    const auto continuation = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(-64), v)));
+    width += static_cast<std::size_t>(std::popcount(~continuation & inText));
+    if (wide) {
+      // Counted where the third byte stands, after an E2 two bytes back.
+      const __m256i prev1 = bytesBack<1>(v, before);
+      const __m256i lookedUp = _mm256_and_si256(
+          _mm256_and_si256(
+              _mm256_shuffle_epi8(bySecondHigh, highNibbles(prev1)),
+              _mm256_shuffle_epi8(bySecondLow, _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
+          _mm256_and_si256(
+              _mm256_shuffle_epi8(byThirdHigh, highNibbles(v)),
+              _mm256_shuffle_epi8(byThirdLow, _mm256_and_si256(v, _mm256_set1_epi8(0x0F)))));
+      const __m256i matched = _mm256_and_si256(
+          lookedUp,
+          _mm256_cmpeq_epi8(bytesBack<2>(v, before), _mm256_set1_epi8(static_cast<char>(0xE2))));
+      const auto text = static_cast<std::uint32_t>(inText);
+      width +=
+          static_cast<std::size_t>(std::popcount(bytesHolding(matched, wide->extraOne) & text)) +
+          2 * static_cast<std::size_t>(std::popcount(bytesHolding(matched, wide->extraTwo) & text));
+    }
+    auto e2 = wide ? 0u
+                   : static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                         _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xE2))))) &
+                         inText;
+    for (; wellFormed && e2 != 0; e2 &= e2 - 1) {
+      const auto i = static_cast<std::ptrdiff_t>(std::countr_zero(e2));
+      // A sequence cut off by the end of the bytes is no UTF-8; past it lies nothing to read.
+      if (i + 2 >= left) {
+        wellFormed = false;
+        break;
+      }
+      const auto* q = reinterpret_cast<const unsigned char*>(p + i);
+      width += widestFormOf(q[1], q[2]) - 1u;
+    }
+    if (ruleBits != 0) {
+      const char* end = p + textEnd;
+      if (!wellFormed) {
+        width = widthBoundByCharacter({from, static_cast<std::size_t>(end - from)});
+      }
+      return {end, width};
+    }
+    before = v;
+  }
+}
+#endif
+
 }  // namespace
+
+LineMeasure measureLine(const char* from, const char* to) {
+#if defined(RIDIZUDI_UTF8_AVX2)
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  if (avx2) return measureLineAvx2(from, to);
+#endif
+  const char* end = from;
+  while (end < to && !isLineRuleByte(static_cast<unsigned char>(*end))) ++end;
+  return {end, widthBound({from, static_cast<std::size_t>(end - from)})};
+}
 
 std::size_t widthBound(std::string_view bytes) {
 #if defined(__SSE2__)
@@ -539,15 +789,56 @@ void FormDecoder::putOne(char byte, std::uint64_t behind, Sink& sink) {
 // Most characters are one code point, and a text holds few different ones: what each became is
 // kept, so the Unicode library is asked once for each.
 constexpr std::size_t kMostKept = 4096;
+const FormDecoder::Codes& FormDecoder::codesOfOne(char32_t cp, std::string_view utf8) {
+  if (single_.size() >= kMostKept) single_.clear();  // a file of very many different ones
+  auto [it, added] = single_.try_emplace(cp);
+  if (added) it->second = codesOf({cp}, utf8);
+  return it->second;
+}
+
 const FormDecoder::Codes& FormDecoder::codesOfCluster() {
-  if (clusterPoints_.size() == 1) {
-    if (single_.size() >= kMostKept) single_.clear();  // a file of very many different ones
-    auto [it, added] = single_.try_emplace(clusterPoints_[0]);
-    if (added) it->second = codesOf(clusterPoints_, cluster_);
-    return it->second;
-  }
+  if (clusterPoints_.size() == 1) return codesOfOne(clusterPoints_[0], cluster_);
   multiple_ = codesOf(clusterPoints_, cluster_);
   return multiple_;
+}
+
+// A code point of these classes is a character on its own beside ASCII and beside any other of
+// them: the segmentation joins it to nothing without a mark, a joiner or a second regional
+// indicator, which are of other classes.
+namespace {
+bool standsAlone(char32_t cp) {
+  const auto boundClass = utf8proc_get_property(static_cast<utf8proc_int32_t>(cp))->boundclass;
+  return boundClass == UTF8PROC_BOUNDCLASS_OTHER ||
+         boundClass == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
+}
+}  // namespace
+
+std::optional<std::size_t> FormDecoder::widthOfPlainLine(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < n;) {
+    if (p[i] < 0x80) {
+      if (isLineRuleByte(p[i])) return std::nullopt;
+      ++width;
+      ++i;
+      continue;
+    }
+    const SequenceStart start = sequenceStart(p[i]);
+    if (start.length == 0 || i + start.length > n) return std::nullopt;
+    char32_t cp = p[i] & (0x7Fu >> start.length);
+    for (std::size_t k = 1; k < start.length; ++k) {
+      const unsigned char next = p[i + k];
+      if (k == 1 ? next < start.low || next > start.high : (next & 0xC0) != 0x80) {
+        return std::nullopt;
+      }
+      cp = (cp << 6) | (next & 0x3Fu);
+    }
+    if (!standsAlone(cp)) return std::nullopt;
+    width += codesOfOne(cp, text.substr(i, start.length)).codes.size();
+    i += start.length;
+  }
+  return width;
 }
 
 void FormDecoder::closeCluster(Sink& sink) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,6 +64,15 @@ std::string transformData(std::string_view bytes, DataForm form);
 // 0x1A: one for each character, more only for the few whose plain form is longer.
 std::size_t widthBound(std::string_view bytes);
 
+// Where the text of a line in [from, to) ends, and the bound on what it becomes, found in one pass
+// over its bytes: the first CR, LF, NUL or 0x1A, or `to` when there is none, and widthBound of the
+// bytes before it. Reads no byte outside [from, to).
+struct LineMeasure {
+  const char* end = nullptr;
+  std::size_t widthBound = 0;
+};
+LineMeasure measureLine(const char* from, const char* to);
+
 // The same transformation taken a piece of the file at a time, with what a later byte may still
 // change held back: a UTF-8 sequence or a character cut by the piece's end, a CR that an LF may
 // follow.
@@ -82,6 +92,11 @@ class FormDecoder {
   // Moves on over `count` bytes of the file that the caller passed over itself, from a line
   // start to just after an LF, with no CR, NUL or 0x1A among them.
   void passOver(std::uint64_t count);
+  // How many bytes a line of the file (its text, with no CR, LF, NUL or 0x1A) becomes, told
+  // without transforming it, when every character in it is one code point that stands alone
+  // beside any other (no mark, joiner, flag or byte-order mark) and the text is well-formed
+  // UTF-8; none otherwise. Changes nothing of what is fed.
+  std::optional<std::size_t> widthOfPlainLine(std::string_view text);
   // The file's bytes fed so far, those held back included.
   std::uint64_t rawTaken() const { return rawTaken_; }
 
@@ -101,6 +116,7 @@ class FormDecoder {
   void dropSequence(std::uint64_t behind, Sink& sink);
   void closeCluster(Sink& sink);
   const Codes& codesOfCluster();
+  const Codes& codesOfOne(char32_t cp, std::string_view utf8);
   void flush(Sink& sink);
   void putOne(char byte, std::uint64_t behind, Sink& sink);
 

@@ -609,9 +609,10 @@ std::uint64_t passOwnLines(SeqFile& f, std::uint64_t most) {
       if (passed == most) break;
       // A line the blocks left, of 255 bytes or more or at the end of the bytes fetched, may
       // still be shorter than the cut once its UTF-8 characters are PC ones: counted by an upper
-      // bound on what it becomes.
+      // bound on what it becomes, found in the same pass as its end.
       // With LF ends the first byte with a rule must be the line's LF; with CR LF ends, the CR.
-      const char* textEnd = findLineRuleByte(from, to);
+      const LineMeasure measured = r.form.utf8 ? measureLine(from, to) : LineMeasure{};
+      const char* textEnd = r.form.utf8 ? measured.end : findLineRuleByte(from, to);
       if (textEnd == to) break;
       const char* lf = textEnd;
       if (r.form.lfEnds) {
@@ -624,11 +625,19 @@ std::uint64_t passOwnLines(SeqFile& f, std::uint64_t most) {
         ++lf;
       }
       const std::string_view text(from, static_cast<std::size_t>(textEnd - from));
-      // Under 255 bytes, a line is under 255 characters too.
-      if (text.size() >= kMaxItemLength && (!r.form.utf8 || widthBound(text) >= kMaxItemLength)) {
-        break;
+      // Under 255 bytes, a line is under 255 characters too. One of 255 characters or more is
+      // read as pieces of 255 and then the rest, which may be none: counted by exactly what it
+      // becomes where that can be told without transforming it.
+      std::uint64_t pieces = 1;
+      if (text.size() >= kMaxItemLength &&
+          (!r.form.utf8 || measured.widthBound >= kMaxItemLength)) {
+        const std::optional<std::size_t> width =
+            r.form.utf8 ? r.decoder.widthOfPlainLine(text) : text.size();
+        if (!width) break;
+        pieces = *width / kMaxItemLength + 1;
+        if (pieces > most - passed) break;
       }
-      ++passed;
+      passed += pieces;
       from = lf + 1;
     }
     const auto count = static_cast<std::size_t>(from - start);

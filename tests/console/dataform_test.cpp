@@ -260,6 +260,63 @@ TEST(DataFormTest, TheWidthBoundHoldsForRandomTexts) {
   }
 }
 
+// The line's end and its bound in one pass, against a search for the first byte with a rule and
+// the bound of the bytes before it: every pair of bytes, and sequences of three and four built of
+// the bytes at the edges of the ranges UTF-8 allows, at the edges of the 32 bytes compared at
+// once, then an LF or the end of the bytes, in a heap block of their exact size.
+TEST(DataFormTest, AMeasuredLineEndsAndIsBoundAsItsBytesAre) {
+  const auto expectMeasured = [](const std::string& bytes) {
+    const auto exact = std::make_unique<char[]>(bytes.size() + 1);
+    bytes.copy(exact.get(), bytes.size());
+    const char* from = exact.get();
+    const char* to = from + bytes.size();
+    const char* end = from;
+    while (end < to && *end != '\r' && *end != '\n' && *end != '\0' && *end != '\x1A') ++end;
+    const LineMeasure measured = measureLine(from, to);
+    ASSERT_EQ(measured.end - from, end - from) << ::testing::PrintToString(bytes);
+    ASSERT_EQ(measured.widthBound, widthBound({from, static_cast<std::size_t>(end - from)}))
+        << ::testing::PrintToString(bytes);
+  };
+  const unsigned char edges[] = {0x00, 0x0A, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F,
+                                 0xA0, 0xA6, 0xBF, 0xC0, 0xC2, 0xE2, 0xF0, 0xFF};
+  std::vector<std::string> sequences;
+  for (int a = 0x80; a < 0x100; ++a) {
+    for (int b = 0; b < 0x100; ++b)
+      sequences.push_back({static_cast<char>(a), static_cast<char>(b)});
+  }
+  for (int lead = 0xE0; lead < 0x100; ++lead) {
+    for (unsigned char b : edges) {
+      for (unsigned char c : edges) {
+        const std::string three = {static_cast<char>(lead), static_cast<char>(b),
+                                   static_cast<char>(c)};
+        sequences.push_back(three);
+        if (lead >= 0xF0) {
+          for (unsigned char d : edges) sequences.push_back(three + static_cast<char>(d));
+        }
+      }
+    }
+  }
+  for (const std::string& sequence : sequences) {
+    for (std::size_t before : {0, 31, 62}) {
+      const std::string text = std::string(before, 'a') + sequence;
+      expectMeasured(text);
+      expectMeasured(text + "x\n" + std::string(40, 'y'));
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+  // Every character that may become more than one, alone and beside others.
+  for (char32_t cp = 0x2000; cp <= 0x2FFF; ++cp) {
+    expectMeasured(utf8Of(cp));
+    expectMeasured(std::string(30, 'a') + utf8Of(cp) + utf8Of(cp) + "\xE2\x80\xA6" + "b");
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  std::mt19937 random(2412);
+  for (int round = 0; round < 3000; ++round) {
+    expectMeasured(randomText(random, 1 + random() % 120));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
 // Random texts of letters, marks, emoji pieces and ASCII.
 std::string randomText(std::mt19937& random, std::size_t pieces) {
   static const std::vector<std::string> pool = {"a",

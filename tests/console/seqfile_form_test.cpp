@@ -242,6 +242,55 @@ TEST_F(FormReadingTest, TheCutCountsTransformedCharacters) {
   }
 }
 
+// Lines of 255 characters and more, which a skip counts by what they become without transforming
+// them when every character in them stands alone: of ASCII, letters with codes, plain forms and
+// signs with none, in UTF-8 and in LF ends alone; and lines it cannot count so (a mark, a flag, a
+// byte-order mark, a skin tone), which it reads.
+TEST_F(FormReadingTest, LongLinesSkipAsTheirPiecesRead) {
+  const std::string alone[] = {"x",
+                               "\xC3\xA9",
+                               "\xE2\x80\x9C",
+                               "\xE2\x80\xA6",
+                               "\xE2\x86\x94",
+                               "\xF0\x9F\x98\x80",
+                               "\xE4\xB8\xAD",
+                               "\t"};
+  const std::string joined[] = {"e\xCC\x81", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "\xEF\xBB\xBF",
+                                "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"};
+  std::mt19937 random(2512);
+  for (const bool lfEnds : {true, false}) {
+    for (const bool utf8 : {true, false}) {
+      std::string bytes = utf8 ? "Caf\xC3\xA9" : "Cafe";
+      bytes += lfEnds ? "\n" : "\r\n";
+      for (int line = 0; line < 400; ++line) {
+        // From just under the cut to past two cuts, in transformed characters.
+        const std::size_t length = 250 + random() % 280;
+        std::string text;
+        std::size_t characters = 0;
+        while (characters < length) {
+          const std::string& piece = utf8 ? alone[random() % std::size(alone)] : alone[0];
+          text += piece;
+          characters += piece == "\xE2\x80\xA6" || piece == "\xE2\x86\x94" ? 3 : 1;
+        }
+        // Many of one kind, so that counting them as characters of their own would count
+        // another number of pieces.
+        if (utf8 && random() % 5 == 0) {
+          const std::string& piece = joined[random() % std::size(joined)];
+          std::string many;
+          for (int k = 0; k < 60; ++k) many += piece;
+          text = "xx" + many + text;
+        }
+        bytes += text + (lfEnds ? "\n" : "\r\n");
+        if (random() % 4 == 0) bytes += "^" + std::string(lfEnds ? "\n" : "\r\n");
+      }
+      if (!lfEnds && !utf8) continue;  // a PC file, read byte for byte
+      expectReadAsTransformed(
+          bytes, std::string(utf8 ? "UTF-8" : "ASCII") + (lfEnds ? ", LF" : ", CR LF"), 10);
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // Deliberately beyond the DOS text rules: a data file ends where its bytes end, with no empty line
 // of NUL padding after its last line, and LF ends lines; under the old rule the LF file below was
 // one line holding its LFs, and the CR LF file in UTF-8 gave an extra empty line at its end.
