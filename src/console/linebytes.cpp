@@ -251,12 +251,18 @@ template <typename Masks, bool kHardwareCount>
   for (std::uint64_t lf : blocks.lf) ends += bitCount<kHardwareCount>(lf);
   if (ends > most - passed.count) return false;
   if (ends == 0) return true;
-  std::size_t first = 0;
-  while (blocks.lf[first] == 0) ++first;
+  // The blocks that hold an LF, as bits, tell the first and the last of them without a branch on
+  // which they are: any of the four may be.
+  unsigned holding = 0;
+  for (std::size_t i = 0; i < blocks.lf.size(); ++i) {
+    holding |= static_cast<unsigned>(blocks.lf[i] != 0) << i;
+  }
+  const auto first = static_cast<std::size_t>(std::countr_zero(holding));
   const char* firstEnd = p + first * kBlock + std::countr_zero(blocks.lf[first]);
   if (firstEnd - passed.next >= static_cast<std::ptrdiff_t>(longest)) return false;
-  std::size_t last = blocks.lf.size() - 1;
-  while (blocks.lf[last] == 0) --last;
+  constexpr std::array<std::uint8_t, 16> kLastHolding = {0, 0, 1, 1, 2, 2, 2, 2,
+                                                         3, 3, 3, 3, 3, 3, 3, 3};
+  const std::size_t last = kLastHolding[holding];
   passed.count += ends;
   passed.next =
       p + last * kBlock + (kBlock - static_cast<std::size_t>(std::countl_zero(blocks.lf[last])));
@@ -305,8 +311,9 @@ template <typename Masks, bool kHardwareCount, Ends kEnds>
 
 #if defined(RIDIZUDI_AVX2_PATH)
 template <Ends kEnds>
-[[gnu::target("avx2,popcnt")]] PlainLines passWithAvx2(const char* from, const char* to,
-                                                       std::uint64_t most, std::size_t longest) {
+[[gnu::target("avx2,popcnt,bmi")]] PlainLines passWithAvx2(const char* from, const char* to,
+                                                           std::uint64_t most,
+                                                           std::size_t longest) {
   return passBlocks<Avx2Masks, true, kEnds>(from, to, most, longest);
 }
 #endif
@@ -332,7 +339,8 @@ BlockCompare fastestCompare() {
 bool hasBlockCompare(BlockCompare compare) {
   if (compare == BlockCompare::Baseline) return true;
 #if defined(RIDIZUDI_AVX2_PATH)
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                           __builtin_cpu_supports("bmi");
   return avx2;
 #else
   return false;
