@@ -623,25 +623,26 @@ const std::optional<WideLookup>& wideLookup() {
 // One pass 32 bytes at a time: the rule bytes end the text; a byte of 80-BF is a continuation,
 // every other byte starts a character; the faults of UTF-8 are looked for up to and with the byte
 // that ends the text, where a sequence cut off shows. Bytes past `to` are taken as NULs, in a copy.
-[[gnu::target("avx2,popcnt")]] LineMeasure measureLineAvx2(const char* from, const char* to) {
+[[gnu::target("avx2,popcnt")]] LineMeasure measureLineAvx2(const char* from, const char* to,
+                                                           const WideLookup& wide) {
   static_assert((kNul & 0xF) == 0x0 && (kEndMark & 0xF) == 0xA && (kCR & 0xF) == 0xD);
   constexpr char kNone = static_cast<char>(0xFF);
   const __m256i ruleByLow = bothLanes({static_cast<char>(kNul), kNone, kNone, kNone, kNone, kNone,
                                        kNone, kNone, kNone, kNone, static_cast<char>(kEndMark),
                                        kNone, kNone, static_cast<char>(kCR), kNone, kNone});
-  const std::optional<WideLookup>& wide = wideLookup();
-  const __m256i bySecondHigh = wide ? bothLanes(wide->bySecondHigh) : __m256i{};
-  const __m256i bySecondLow = wide ? bothLanes(wide->bySecondLow) : __m256i{};
-  const __m256i byThirdHigh = wide ? bothLanes(wide->byThirdHigh) : __m256i{};
-  const __m256i byThirdLow = wide ? bothLanes(wide->byThirdLow) : __m256i{};
+  const __m256i bySecondHigh = bothLanes(wide.bySecondHigh);
+  const __m256i bySecondLow = bothLanes(wide.bySecondLow);
+  const __m256i byThirdHigh = bothLanes(wide.byThirdHigh);
+  const __m256i byThirdLow = bothLanes(wide.byThirdLow);
+  const char extraOne = wide.extraOne;
+  const char extraTwo = wide.extraTwo;
   std::size_t width = 0;
-  bool wellFormed = true;
-  __m256i before = _mm256_setzero_si256();  // a line starts after an LF, or at the start
+  __m256i faultsBefore = _mm256_setzero_si256();  // those of the blocks before, all text
+  __m256i before = _mm256_setzero_si256();        // a line starts after an LF, or at the start
   alignas(32) std::array<char, 32> tail{};
   for (const char* p = from;; p += 32) {
-    const std::ptrdiff_t left = to - p;
     __m256i v;
-    if (left >= 32) {
+    if (to - p >= 32) {
       v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     } else {
       tail.fill(0);
@@ -651,57 +652,44 @@ const std::optional<WideLookup>& wideLookup() {
     const __m256i rule = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(ruleByLow, v), v),
                                          _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kLF)));
     const auto ruleBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(rule));
-    const unsigned textEnd = ruleBits != 0 ? static_cast<unsigned>(std::countr_zero(ruleBits)) : 32;
-    const std::uint64_t inText = (std::uint64_t{1} << textEnd) - 1;
     const __m256i faults = utf8Faults(v, before);
-    const std::uint64_t faultBits =
-        ~static_cast<std::uint64_t>(static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(faults, _mm256_setzero_si256())))) &
-        0xFFFFFFFFu;
-    wellFormed = wellFormed && (faultBits & ((inText << 1) | 1)) == 0;
-    const auto continuation = static_cast<std::uint32_t>(
+    const auto starts = ~static_cast<std::uint32_t>(
         _mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(-64), v)));
-    width += static_cast<std::size_t>(std::popcount(~continuation & inText));
-    if (wide) {
-      // Counted where the third byte stands, after an E2 two bytes back.
-      const __m256i prev1 = bytesBack<1>(v, before);
-      const __m256i lookedUp = _mm256_and_si256(
-          _mm256_and_si256(
-              _mm256_shuffle_epi8(bySecondHigh, highNibbles(prev1)),
-              _mm256_shuffle_epi8(bySecondLow, _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
-          _mm256_and_si256(
-              _mm256_shuffle_epi8(byThirdHigh, highNibbles(v)),
-              _mm256_shuffle_epi8(byThirdLow, _mm256_and_si256(v, _mm256_set1_epi8(0x0F)))));
-      const __m256i matched = _mm256_and_si256(
-          lookedUp,
-          _mm256_cmpeq_epi8(bytesBack<2>(v, before), _mm256_set1_epi8(static_cast<char>(0xE2))));
-      const auto text = static_cast<std::uint32_t>(inText);
-      width +=
-          static_cast<std::size_t>(std::popcount(bytesHolding(matched, wide->extraOne) & text)) +
-          2 * static_cast<std::size_t>(std::popcount(bytesHolding(matched, wide->extraTwo) & text));
+    // The characters that become more than one, counted where their third byte stands, after an
+    // E2 two bytes back.
+    const __m256i prev1 = bytesBack<1>(v, before);
+    const __m256i lookedUp = _mm256_and_si256(
+        _mm256_and_si256(
+            _mm256_shuffle_epi8(bySecondHigh, highNibbles(prev1)),
+            _mm256_shuffle_epi8(bySecondLow, _mm256_and_si256(prev1, _mm256_set1_epi8(0x0F)))),
+        _mm256_and_si256(
+            _mm256_shuffle_epi8(byThirdHigh, highNibbles(v)),
+            _mm256_shuffle_epi8(byThirdLow, _mm256_and_si256(v, _mm256_set1_epi8(0x0F)))));
+    const __m256i matched = _mm256_and_si256(
+        lookedUp,
+        _mm256_cmpeq_epi8(bytesBack<2>(v, before), _mm256_set1_epi8(static_cast<char>(0xE2))));
+    const std::uint32_t becomeTwo = bytesHolding(matched, extraOne);
+    const std::uint32_t becomeThree = bytesHolding(matched, extraTwo);
+    if (ruleBits == 0) {
+      faultsBefore = _mm256_or_si256(faultsBefore, faults);
+      width += static_cast<std::size_t>(std::popcount(starts) + std::popcount(becomeTwo) +
+                                        2 * std::popcount(becomeThree));
+      before = v;
+      continue;
     }
-    auto e2 = wide ? 0u
-                   : static_cast<std::uint32_t>(_mm256_movemask_epi8(
-                         _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(0xE2))))) &
-                         inText;
-    for (; wellFormed && e2 != 0; e2 &= e2 - 1) {
-      const auto i = static_cast<std::ptrdiff_t>(std::countr_zero(e2));
-      // A sequence cut off by the end of the bytes is no UTF-8; past it lies nothing to read.
-      if (i + 2 >= left) {
-        wellFormed = false;
-        break;
-      }
-      const auto* q = reinterpret_cast<const unsigned char*>(p + i);
-      width += widestFormOf(q[1], q[2]) - 1u;
-    }
-    if (ruleBits != 0) {
-      const char* end = p + textEnd;
-      if (!wellFormed) {
-        width = widthBoundByCharacter({from, static_cast<std::size_t>(end - from)});
-      }
-      return {end, width};
-    }
-    before = v;
+    // The text ends in this block: its faults are looked for up to and with the byte that ends
+    // it, where a sequence cut off shows.
+    const auto textEnd = static_cast<unsigned>(std::countr_zero(ruleBits));
+    const std::uint32_t inText = (std::uint32_t{1} << textEnd) - 1;
+    width += static_cast<std::size_t>(std::popcount(starts & inText) +
+                                      std::popcount(becomeTwo & inText) +
+                                      2 * std::popcount(becomeThree & inText));
+    const std::uint32_t faultBits = bytesHolding(faults, static_cast<char>(0xFF));
+    const bool wellFormed = _mm256_testz_si256(faultsBefore, faultsBefore) != 0 &&
+                            (faultBits & ((inText << 1) | 1)) == 0;
+    const char* end = p + textEnd;
+    if (!wellFormed) width = widthBoundByCharacter({from, static_cast<std::size_t>(end - from)});
+    return {end, width};
   }
 }
 #endif
@@ -711,7 +699,7 @@ const std::optional<WideLookup>& wideLookup() {
 LineMeasure measureLine(const char* from, const char* to) {
 #if defined(RIDIZUDI_UTF8_AVX2)
   static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-  if (avx2) return measureLineAvx2(from, to);
+  if (avx2 && wideLookup()) return measureLineAvx2(from, to, *wideLookup());
 #endif
   const char* end = from;
   while (end < to && !isLineRuleByte(static_cast<unsigned char>(*end))) ++end;
