@@ -358,54 +358,10 @@ Utf8Masks utf8Masks(const unsigned char* block) {
   return m;
 }
 
-#if defined(__x86_64__)
-#define RIDIZUDI_UTF8_AVX2 1
-[[gnu::target("avx2")]] std::uint64_t bitsOf256(__m256i hits) {
-  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(hits)));
-}
-
-[[gnu::target("avx2")]] __m256i inRange256(__m256i biased, unsigned char low, unsigned char high) {
-  const __m256i lo = _mm256_set1_epi8(static_cast<char>(low ^ 0x80));
-  const __m256i hi = _mm256_set1_epi8(static_cast<char>(high ^ 0x80));
-  return _mm256_andnot_si256(
-      _mm256_or_si256(_mm256_cmpgt_epi8(lo, biased), _mm256_cmpgt_epi8(biased, hi)),
-      _mm256_set1_epi8(-1));
-}
-
-[[gnu::target("avx2")]] __m256i is256(__m256i biased, unsigned char value) {
-  return _mm256_cmpeq_epi8(biased, _mm256_set1_epi8(static_cast<char>(value ^ 0x80)));
-}
-
-// The same masks, 32 bytes a compare.
-[[gnu::target("avx2")]] Utf8Masks utf8MasksAvx2(const unsigned char* block) {
-  Utf8Masks m;
-  for (int part = 0; part < 2; ++part) {
-    const __m256i v =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + std::ptrdiff_t{32} * part));
-    const __m256i b = _mm256_xor_si256(v, _mm256_set1_epi8(static_cast<char>(0x80)));
-    const int shift = 32 * part;
-    m.continuation |= bitsOf256(inRange256(b, 0x80, 0xBF)) << shift;
-    m.lead2 |= bitsOf256(inRange256(b, 0xC2, 0xDF)) << shift;
-    m.lead3 |= bitsOf256(inRange256(b, 0xE0, 0xEF)) << shift;
-    m.lead4 |= bitsOf256(inRange256(b, 0xF0, 0xF4)) << shift;
-    m.bad |= bitsOf256(_mm256_or_si256(inRange256(b, 0xC0, 0xC1), inRange256(b, 0xF5, 0xFF)))
-             << shift;
-    m.e0 |= bitsOf256(is256(b, 0xE0)) << shift;
-    m.ed |= bitsOf256(is256(b, 0xED)) << shift;
-    m.f0 |= bitsOf256(is256(b, 0xF0)) << shift;
-    m.f4 |= bitsOf256(is256(b, 0xF4)) << shift;
-    m.e2 |= bitsOf256(is256(b, 0xE2)) << shift;
-    m.from90 |= bitsOf256(inRange256(b, 0x90, 0xFF)) << shift;
-    m.fromA0 |= bitsOf256(inRange256(b, 0xA0, 0xFF)) << shift;
-  }
-  return m;
-}
-#endif
-
 // The bound 64 bytes at a time, for text that is well-formed UTF-8 throughout: a character for
 // each byte that is no continuation byte, more for the few wide plain forms. None when the text
 // holds anything else.
-template <bool kHardwareCount, bool kAvx2>
+template <bool kHardwareCount>
 [[gnu::always_inline]] inline std::optional<std::size_t> widthBoundOfUtf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
@@ -421,11 +377,7 @@ template <bool kHardwareCount, bool kAvx2>
       std::copy(block, block + count, tail.begin());
       block = tail.data();
     }
-#if defined(RIDIZUDI_UTF8_AVX2)
-    const Utf8Masks m = kAvx2 ? utf8MasksAvx2(block) : utf8Masks(block);
-#else
     const Utf8Masks m = utf8Masks(block);
-#endif
     const std::uint64_t asked = (m.lead2 << 1) | (m.lead3 << 1) | (m.lead3 << 2) | (m.lead4 << 1) |
                                 (m.lead4 << 2) | (m.lead4 << 3) | owed;
     // The leads whose second byte has a narrower range than 80-BF: shortest forms, no
@@ -459,13 +411,12 @@ template <bool kHardwareCount, bool kAvx2>
 }
 
 [[gnu::target("popcnt")]] std::optional<std::size_t> widthBoundCounted(std::string_view bytes) {
-  return widthBoundOfUtf8<true, false>(bytes);
-}
-#if defined(RIDIZUDI_UTF8_AVX2)
-[[gnu::target("avx2,popcnt")]] std::optional<std::size_t> widthBoundAvx2(std::string_view bytes) {
-  return widthBoundOfUtf8<true, true>(bytes);
+  return widthBoundOfUtf8<true>(bytes);
 }
 #endif
+
+#if defined(__x86_64__)
+#define RIDIZUDI_UTF8_AVX2 1
 #endif
 
 #if defined(RIDIZUDI_UTF8_AVX2)
@@ -709,15 +660,7 @@ LineMeasure measureLine(const char* from, const char* to) {
 std::size_t widthBound(std::string_view bytes) {
 #if defined(__SSE2__)
   static const bool hardwareCount = __builtin_cpu_supports("popcnt");
-#if defined(RIDIZUDI_UTF8_AVX2)
-  static const bool avx2 = hardwareCount && __builtin_cpu_supports("avx2");
-  if (avx2) {
-    if (auto width = widthBoundAvx2(bytes)) return *width;
-    return widthBoundByCharacter(bytes);
-  }
-#endif
-  if (auto width =
-          hardwareCount ? widthBoundCounted(bytes) : widthBoundOfUtf8<false, false>(bytes)) {
+  if (auto width = hardwareCount ? widthBoundCounted(bytes) : widthBoundOfUtf8<false>(bytes)) {
     return *width;
   }
 #endif
