@@ -524,26 +524,48 @@ struct WideLookup {
 // A character becomes more than one only through a plain form of more than one: its own, its
 // composition's (a character of the same decomposition), or its letter's (the first of its
 // decomposition); only those are worked out.
+// The canonical decomposition of a character, when it is of four code points at most; most
+// characters have none, which their properties tell without decomposing.
+struct Decomposition {
+  std::array<utf8proc_int32_t, 4> parts{};
+  std::size_t size = 0;  // 0 for one of more than four
+  friend bool operator==(const Decomposition&, const Decomposition&) = default;
+};
+
+Decomposition decompositionOf(char32_t cp) {
+  Decomposition d;
+  const auto point = static_cast<utf8proc_int32_t>(cp);
+  if (utf8proc_get_property(point)->decomp_seqindex == UINT16_MAX) {
+    d.parts[0] = point;
+    d.size = 1;
+    return d;
+  }
+  std::array<utf8proc_int32_t, 32> parts{};
+  const utf8proc_ssize_t count =
+      utf8proc_decompose_char(point, parts.data(), static_cast<utf8proc_ssize_t>(parts.size()),
+                              UTF8PROC_DECOMPOSE, nullptr);
+  d.parts[0] = count > 0 ? parts[0] : point;
+  if (count < 1 || static_cast<std::size_t>(count) > d.parts.size()) return d;
+  std::copy(parts.begin(), parts.begin() + count, d.parts.begin());
+  d.size = static_cast<std::size_t>(count);
+  return d;
+}
+
 std::optional<WideLookup> wideLookupOf() {
-  const auto decomposition = [](char32_t cp) {
-    std::array<utf8proc_int32_t, 32> parts{};
-    const auto size = static_cast<utf8proc_ssize_t>(parts.size());
-    const utf8proc_ssize_t count = utf8proc_decompose_char(
-        static_cast<utf8proc_int32_t>(cp), parts.data(), size, UTF8PROC_DECOMPOSE, nullptr);
-    return std::vector<utf8proc_int32_t>(
-        parts.begin(), parts.begin() + std::clamp<utf8proc_ssize_t>(count, 0, size));
-  };
-  std::vector<std::vector<utf8proc_int32_t>> longForms;
+  std::vector<Decomposition> longForms;
   for (const PlainForm& entry : kPlainForms) {
-    if (entry.form.size() > 1) longForms.push_back(decomposition(entry.character));
+    if (entry.form.size() > 1) longForms.push_back(decompositionOf(entry.character));
   }
   WideLookup lookup;
   int bit = 0;
   for (char32_t cp = kWideFrom; cp <= kWideTo; ++cp) {
-    const auto parts = decomposition(cp);
-    const bool mayBeWide = std::any_of(longForms.begin(), longForms.end(), [&](const auto& form) {
-      return form == parts || (!parts.empty() && form.size() == 1 && form[0] == parts[0]);
-    });
+    const Decomposition parts = decompositionOf(cp);
+    const bool mayBeWide =
+        std::any_of(longForms.begin(), longForms.end(), [&parts](const Decomposition& form) {
+          // A form of one code point is the same decomposition or the letter exactly when it
+          // starts this one.
+          return form.size == 1 ? form.parts[0] == parts.parts[0] : form.size != 0 && form == parts;
+        });
     if (!mayBeWide) continue;
     const std::uint8_t width = widestFormWorkedOut(cp);
     if (width <= 1) continue;

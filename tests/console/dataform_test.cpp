@@ -297,7 +297,7 @@ TEST(DataFormTest, AMeasuredLineEndsAndIsBoundAsItsBytesAre) {
     }
   }
   for (const std::string& sequence : sequences) {
-    for (std::size_t before : {0, 31, 62}) {
+    for (std::size_t before : {0, 30, 31, 62, 63}) {
       const std::string text = std::string(before, 'a') + sequence;
       expectMeasured(text);
       expectMeasured(text + "x\n" + std::string(40, 'y'));
