@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "console/plainforms.h"
+
 namespace ridizudi {
 
 // The form is decided from the file's window: its bytes before the first 0x1A, at most this many.
@@ -32,14 +34,6 @@ struct DataForm {
 // in the window has a code or a plain form, so that PC files of box and block signs stay PC files.
 DataForm decideDataForm(std::string_view head);
 
-// What became of one user-perceived character (a grapheme cluster) of UTF-8 text.
-enum class GlyphFate {
-  Exact,     // the code whose glyph it is
-  Plain,     // its plain form, such as ' for a curly quote or ... for an ellipsis
-  Unmarked,  // the letter it decomposes to, without the marks the code page lacks
-  Unknown,   // one '?': the code page has nothing like it
-};
-
 // A character of the text as the decoder met it: its bytes and the bytes it became.
 struct DecodedCluster {
   std::string_view text;   // its UTF-8 bytes, or the one byte that is not UTF-8
@@ -59,19 +53,6 @@ std::string decodeUtf8Text(std::string_view text,
 // themselves; in a new form their transformation (UTF-8 first, then the line ends), ended with
 // the byte 0x1A, so that the file ends where its bytes end.
 std::string transformData(std::string_view bytes, DataForm form);
-
-// At most how many characters UTF-8 text of these bytes becomes, for a line with no CR, LF, NUL or
-// 0x1A: one for each character, more only for the few whose plain form is longer.
-std::size_t widthBound(std::string_view bytes);
-
-// Where the text of a line in [from, to) ends, and the bound on what it becomes, found in one pass
-// over its bytes: the first CR, LF, NUL or 0x1A, or `to` when there is none, and widthBound of the
-// bytes before it. Reads no byte outside [from, to).
-struct LineMeasure {
-  const char* end = nullptr;
-  std::size_t widthBound = 0;
-};
-LineMeasure measureLine(const char* from, const char* to);
 
 // The same transformation taken a piece of the file at a time, with what a later byte may still
 // change held back: a UTF-8 sequence or a character cut by the piece's end, a CR that an LF may
@@ -101,10 +82,7 @@ class FormDecoder {
   std::uint64_t rawTaken() const { return rawTaken_; }
 
   // What a character became.
-  struct Codes {
-    std::string codes;
-    GlyphFate fate = GlyphFate::Exact;
-  };
+  using Codes = CharacterCodes;
 
  private:
   friend std::string decodeUtf8Text(std::string_view,

@@ -17,6 +17,7 @@
 #include "console/dataform.h"
 #include "console/filesystem.h"
 #include "console/linebytes.h"
+#include "console/linewidth.h"
 #include "console/linkedfile.h"
 #include "console/newfile.h"
 #include "console/rulebytes.h"

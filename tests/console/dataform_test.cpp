@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/cp437.h"
+#include "console/linewidth.h"
 
 namespace ridizudi {
 namespace {

@@ -1,0 +1,186 @@
+#include "console/plainforms.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+#include "console/cp437.h"
+#include "console/rulebytes.h"
+
+namespace ridizudi {
+
+namespace {
+
+constexpr char kUnknown = '?';
+
+// Codes that the line reader or the screen acts on (NUL, bell, tab, line feed, form feed, CR,
+// the end mark, the cursor moves): no character of a UTF-8 file becomes one of them, so that a
+// bullet never rings the bell and an arrow never ends the file.
+constexpr std::array<int, 9> kActedOnCodes = {kNul, 7, 9, kLF, 12, kCR, kEndMark, 28, 29};
+
+struct GlyphCode {
+  char32_t glyph;
+  char code;
+};
+
+// Every code but the acted-on ones, by its glyph, for a search by glyph.
+const std::vector<GlyphCode>& codesByGlyph() {
+  static const std::vector<GlyphCode> table = [] {
+    std::vector<GlyphCode> codes;
+    for (int code = 1; code < 256; ++code) {
+      if (std::find(kActedOnCodes.begin(), kActedOnCodes.end(), code) != kActedOnCodes.end()) {
+        continue;
+      }
+      codes.push_back({kCp437Glyphs[static_cast<std::size_t>(code)], static_cast<char>(code)});
+    }
+    std::sort(codes.begin(), codes.end(),
+              [](const GlyphCode& a, const GlyphCode& b) { return a.glyph < b.glyph; });
+    return codes;
+  }();
+  return table;
+}
+
+std::optional<char> codeOf(char32_t glyph) {
+  const auto& codes = codesByGlyph();
+  auto it = std::lower_bound(codes.begin(), codes.end(), glyph,
+                             [](const GlyphCode& entry, char32_t g) { return entry.glyph < g; });
+  if (it == codes.end() || it->glyph != glyph) return std::nullopt;
+  return it->code;
+}
+
+struct PlainForm {
+  char32_t character;
+  std::string_view form;
+};
+
+// Plain forms of the characters a writer's editor or keyboard puts in for ASCII ones, none longer
+// than the character's own UTF-8 bytes, so that a line never grows by its transformation. Sorted.
+constexpr PlainForm kPlainForms[] = {
+    {0x00D7, "x"},    // multiplication sign
+    {0x2002, " "},    // en space
+    {0x2003, " "},    // em space
+    {0x2009, " "},    // thin space
+    {0x200A, " "},    // hair space
+    {0x2010, "-"},    // hyphen
+    {0x2011, "-"},    // non-breaking hyphen
+    {0x2012, "-"},    // figure dash
+    {0x2013, "-"},    // en dash
+    {0x2014, "-"},    // em dash
+    {0x2015, "-"},    // horizontal bar
+    {0x2018, "'"},    // left single quotation mark
+    {0x2019, "'"},    // right single quotation mark
+    {0x201A, "'"},    // single low-9 quotation mark
+    {0x201B, "'"},    // single high-reversed-9 quotation mark
+    {0x201C, "\""},   // left double quotation mark
+    {0x201D, "\""},   // right double quotation mark
+    {0x201E, "\""},   // double low-9 quotation mark
+    {0x201F, "\""},   // double high-reversed-9 quotation mark
+    {0x2022, "*"},    // bullet (its glyph's code rings the bell)
+    {0x2026, "..."},  // horizontal ellipsis
+    {0x202F, " "},    // narrow no-break space
+    {0x2032, "'"},    // prime
+    {0x2033, "\""},   // double prime
+    {0x2039, "<"},    // single left-pointing angle quotation mark
+    {0x203A, ">"},    // single right-pointing angle quotation mark
+    {0x20AC, "EUR"},  // euro sign
+    {0x2122, "TM"},   // trade mark sign
+    {0x2192, "->"},   // rightwards arrow (its glyph's code ends the file)
+    {0x2194, "<->"},  // left right arrow (its glyph's code moves the cursor)
+    {0x2212, "-"},    // minus sign
+    {0x25CB, "o"},    // white circle (its glyph's code is the tab)
+};
+
+std::optional<std::string_view> plainFormOf(char32_t character) {
+  auto it =
+      std::lower_bound(std::begin(kPlainForms), std::end(kPlainForms), character,
+                       [](const PlainForm& entry, char32_t c) { return entry.character < c; });
+  if (it == std::end(kPlainForms) || it->character != character) return std::nullopt;
+  return it->form;
+}
+
+// The one code point of a text of exactly one; none for any other text.
+std::optional<char32_t> onlyCodePoint(std::string_view utf8) {
+  utf8proc_int32_t cp = 0;
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(utf8.data());
+  const utf8proc_ssize_t length =
+      utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(utf8.size()), &cp);
+  if (length <= 0 || static_cast<std::size_t>(length) != utf8.size()) return std::nullopt;
+  return static_cast<char32_t>(cp);
+}
+
+// The character's canonical composition (NFC), by the Unicode library.
+std::string composed(std::string_view utf8) {
+  utf8proc_uint8_t* result = nullptr;
+  const utf8proc_ssize_t length =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+                   static_cast<utf8proc_ssize_t>(utf8.size()), &result,
+                   static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  std::string text;
+  if (length >= 0)
+    text.assign(reinterpret_cast<const char*>(result), static_cast<std::size_t>(length));
+  std::free(result);
+  return text;
+}
+
+// The first code point of the canonical decomposition (NFD) of `cp`: the letter without its marks.
+char32_t baseOf(char32_t cp) {
+  std::array<utf8proc_int32_t, 32> parts{};
+  const utf8proc_ssize_t count = utf8proc_decompose_char(
+      static_cast<utf8proc_int32_t>(cp), parts.data(), static_cast<utf8proc_ssize_t>(parts.size()),
+      UTF8PROC_DECOMPOSE, nullptr);
+  return count > 0 ? static_cast<char32_t>(parts[0]) : cp;
+}
+
+}  // namespace
+
+CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf8) {
+  std::optional<char32_t> single;
+  if (points.size() == 1) {
+    if (auto code = codeOf(points[0])) return {std::string(1, *code), GlyphFate::Exact};
+  }
+  single = onlyCodePoint(composed(utf8));
+  if (single) {
+    if (auto code = codeOf(*single)) return {std::string(1, *code), GlyphFate::Exact};
+    if (auto plain = plainFormOf(*single)) return {std::string(*plain), GlyphFate::Plain};
+  }
+  const char32_t base = baseOf(points[0]);
+  if (auto code = codeOf(base)) return {std::string(1, *code), GlyphFate::Unmarked};
+  if (auto plain = plainFormOf(base)) return {std::string(*plain), GlyphFate::Plain};
+  return {std::string(1, kUnknown), GlyphFate::Unknown};
+}
+
+std::vector<char32_t> charactersWithLongPlainForms() {
+  std::vector<char32_t> characters;
+  for (const PlainForm& entry : kPlainForms) {
+    if (entry.form.size() > 1) characters.push_back(entry.character);
+  }
+  return characters;
+}
+
+std::size_t widestFormOf(char32_t cp) {
+  // Alone it becomes its code or a plain form; with marks after it, at most one code or the
+  // plain form of its letter (no character with a plain form is a composition of others).
+  std::string alone;
+  appendUtf8(alone, cp);
+  const std::size_t one = codesOf({cp}, alone).codes.size();
+  const std::size_t base = plainFormOf(baseOf(cp)).value_or("").size();
+  return std::max<std::size_t>({1, one, base});
+}
+
+// Worked out the first time each is met: a text holds few of them, and working out all 4,096
+// would cost a run more than its reading.
+std::size_t widestFormOf(unsigned char second, unsigned char third) {
+  static std::array<std::uint8_t, kWideTo - kWideFrom + 1> widths{};  // 0: not yet worked out
+  const std::size_t index = (static_cast<std::size_t>(second & 0x3F) << 6) | (third & 0x3F);
+  std::uint8_t& width = widths[index];
+  if (width == 0) {
+    width = static_cast<std::uint8_t>(widestFormOf(kWideFrom + static_cast<char32_t>(index)));
+  }
+  return width;
+}
+
+}  // namespace ridizudi

@@ -1,0 +1,43 @@
+// What a character of UTF-8 text becomes in code page 437: the code whose glyph it is, a plain
+// form of ASCII, the letter without its marks, or '?'.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ridizudi {
+
+// What became of one user-perceived character (a grapheme cluster) of UTF-8 text.
+enum class GlyphFate {
+  Exact,     // the code whose glyph it is
+  Plain,     // its plain form, such as ' for a curly quote or ... for an ellipsis
+  Unmarked,  // the letter it decomposes to, without the marks the code page lacks
+  Unknown,   // one '?': the code page has nothing like it
+};
+
+struct CharacterCodes {
+  std::string codes;
+  GlyphFate fate = GlyphFate::Exact;
+};
+
+// One character, of code points `points` and bytes `utf8`: its code, else its plain form, else
+// the code of the letter it decomposes to, else '?'. No character becomes a code that the reader
+// or the screen acts on.
+CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf8);
+
+// The characters whose plain form is of more than one character, such as the ellipsis.
+std::vector<char32_t> charactersWithLongPlainForms();
+
+// Characters from U+2000 to U+2FFF may have plain forms of more than one character (an ellipsis,
+// an arrow); every other character becomes one at most, whether alone or with marks after it.
+constexpr char32_t kWideFrom = 0x2000;
+constexpr char32_t kWideTo = 0x2FFF;
+
+// How many characters one of them becomes at most, alone or as the first of several.
+std::size_t widestFormOf(char32_t cp);
+// The same by the second and third bytes of its UTF-8 sequence (E2 .. ..).
+std::size_t widestFormOf(unsigned char second, unsigned char third);
+
+}  // namespace ridizudi

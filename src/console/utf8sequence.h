@@ -1,0 +1,28 @@
+// The shape of a well-formed UTF-8 sequence, told by its first byte.
+#pragma once
+
+#include <cstddef>
+
+namespace ridizudi {
+
+// How long the UTF-8 sequence that `lead` starts is, 0 for a byte that starts none; and the range
+// its second byte must lie in, which rules out overlong forms, surrogates and code points past
+// U+10FFFF.
+struct SequenceStart {
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+};
+constexpr SequenceStart sequenceStart(unsigned char lead) {
+  if (lead < 0x80) return {1};
+  if (lead >= 0xC2 && lead <= 0xDF) return {2};
+  if (lead == 0xE0) return {3, 0xA0, 0xBF};
+  if (lead == 0xED) return {3, 0x80, 0x9F};
+  if (lead >= 0xE1 && lead <= 0xEF) return {3};
+  if (lead == 0xF0) return {4, 0x90, 0xBF};
+  if (lead == 0xF4) return {4, 0x80, 0x8F};
+  if (lead >= 0xF1 && lead <= 0xF3) return {4};
+  return {0};
+}
+
+}  // namespace ridizudi
