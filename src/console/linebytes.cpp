@@ -130,6 +130,18 @@ struct BaselineMasks {
     }
     return check;
   }
+  // For CR LF ends, past the first block of a pass: the byte before the group is in the buffer.
+  static GroupCheck checkCrLfGroup(const char* group) {
+    GroupCheck check;
+    std::uint64_t crCarried = group[-1] == static_cast<char>(kCR) ? 1 : 0;
+    for (std::size_t i = 0; i < check.lf.size(); ++i) {
+      const BlockCheck block = checkMasks(of(group + i * kBlock), crCarried);
+      check.lf[i] = block.lf;
+      check.takenWhole = check.takenWhole && block.takenWhole;
+      crCarried = block.crInLastByte ? 1 : 0;
+    }
+    return check;
+  }
 };
 
 #if defined(RIDIZUDI_AVX2_PATH)
@@ -218,6 +230,33 @@ struct Avx2Masks {
     check.takenWhole = _mm256_testz_si256(odd, odd) != 0;
     return check;
   }
+  // The same for CR LF ends, past the first block of a pass, where the byte before each byte is
+  // in the buffer: an LF must stand exactly where the byte before is a CR; NULs and end marks are
+  // looked up by their low four bits as above.
+  [[gnu::target("avx2")]] static GroupCheck checkCrLfGroup(const char* group) {
+    static_assert((kNul & 0xF) == 0x0 && (kEndMark & 0xF) == 0xA);
+    constexpr char kNone = static_cast<char>(0xFF);
+    const __m256i odd16 = _mm256_setr_epi8(
+        static_cast<char>(kNul), kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
+        static_cast<char>(kEndMark), kNone, kNone, kNone, kNone, kNone, static_cast<char>(kNul),
+        kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, static_cast<char>(kEndMark),
+        kNone, kNone, kNone, kNone, kNone);
+    const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCR));
+    const __m256i lf = _mm256_set1_epi8(static_cast<char>(kLF));
+    GroupCheck check;
+    __m256i odd = _mm256_setzero_si256();
+    for (std::size_t part = 0; part < 2 * check.lf.size(); ++part) {
+      const char* at = group + 32 * part;
+      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+      const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+      const __m256i lfs = _mm256_cmpeq_epi8(v, lf);
+      check.lf[part / 2] |= bitsOf(lfs) << (32 * (part % 2));
+      odd = _mm256_or_si256(odd, _mm256_cmpeq_epi8(_mm256_shuffle_epi8(odd16, v), v));
+      odd = _mm256_or_si256(odd, _mm256_xor_si256(lfs, _mm256_cmpeq_epi8(before, cr)));
+    }
+    check.takenWhole = _mm256_testz_si256(odd, odd) != 0;
+    return check;
+  }
 };
 #endif
 
@@ -242,10 +281,11 @@ constexpr std::size_t kGroup = 4 * kBlock;
 // Passes the four blocks at `p` at once when all are taken whole, their lines fit in `most` and
 // the line that ends in them first is short enough; false, passing nothing, otherwise. Only that
 // first line can be too long for the cut, so the rest need no test of their length.
-template <typename Masks, bool kHardwareCount>
-[[gnu::always_inline]] inline bool passLfGroup(const char* p, std::uint64_t most,
-                                               std::size_t longest, PlainLines& passed) {
-  const GroupCheck blocks = Masks::checkLfGroup(p);
+template <typename Masks, bool kHardwareCount, Ends kEnds>
+[[gnu::always_inline]] inline bool passGroup(const char* p, std::uint64_t most, std::size_t longest,
+                                             PlainLines& passed) {
+  const GroupCheck blocks =
+      kEnds == Ends::LfAlone ? Masks::checkLfGroup(p) : Masks::checkCrLfGroup(p);
   if (!blocks.takenWhole) return false;
   std::uint64_t ends = 0;
   for (std::uint64_t lf : blocks.lf) ends += bitCount<kHardwareCount>(lf);
@@ -258,7 +298,9 @@ template <typename Masks, bool kHardwareCount>
     holding |= static_cast<unsigned>(blocks.lf[i] != 0) << i;
   }
   const auto first = static_cast<std::size_t>(std::countr_zero(holding));
-  const char* firstEnd = p + first * kBlock + std::countr_zero(blocks.lf[first]);
+  // The text of the first line ends before its CR, or before its LF alone.
+  const char* firstEnd =
+      p + first * kBlock + std::countr_zero(blocks.lf[first]) - (kEnds == Ends::CrLf ? 1 : 0);
   if (firstEnd - passed.next >= static_cast<std::ptrdiff_t>(longest)) return false;
   constexpr std::array<std::uint8_t, 16> kLastHolding = {0, 0, 1, 1, 2, 2, 2, 2,
                                                          3, 3, 3, 3, 3, 3, 3, 3};
@@ -277,15 +319,16 @@ template <typename Masks, bool kHardwareCount, Ends kEnds>
   PlainLines passed{0, from};
   std::uint64_t crCarried = 0;
   for (const char* p = from; to - p >= static_cast<std::ptrdiff_t>(kBlock); p += kBlock) {
-    // Lines ended by LF alone go four blocks at a time while they can; where four blocks cannot,
-    // they go one at a time, which stops at the same byte.
-    if constexpr (kEnds == Ends::LfAlone) {
-      while (longest >= kGroup - 1 && to - p >= static_cast<std::ptrdiff_t>(kGroup) &&
-             passLfGroup<Masks, kHardwareCount>(p, most, longest, passed)) {
-        p += kGroup;
-      }
-      if (to - p < static_cast<std::ptrdiff_t>(kBlock)) break;
+    // Lines go four blocks at a time while they can (in CR LF past the first block, so that the
+    // byte before each is in the buffer); where four blocks cannot, they go one at a time, which
+    // stops at the same byte.
+    while ((kEnds == Ends::LfAlone || p != from) && longest >= kGroup - 1 &&
+           to - p >= static_cast<std::ptrdiff_t>(kGroup) &&
+           passGroup<Masks, kHardwareCount, kEnds>(p, most, longest, passed)) {
+      p += kGroup;
+      crCarried = p[-1] == static_cast<char>(kCR) ? 1 : 0;
     }
+    if (to - p < static_cast<std::ptrdiff_t>(kBlock)) break;
     BlockCheck block;
     if constexpr (kEnds == Ends::CrLf) {
       block = Masks::check(p, from, crCarried);
