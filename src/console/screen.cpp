@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "console/runerror.h"
@@ -30,6 +31,20 @@ bool within(int value, int low, int high) {
 
 int indexOf(int row, int column) {
   return (row - 1) * kColumns + (column - 1);
+}
+
+// Every code but those putChar acts on is written into a cell.
+bool takesACell(std::uint8_t code) {
+  static constexpr auto kTakesACell = [] {
+    std::array<bool, 256> takes{};
+    takes.fill(true);
+    for (int acted :
+         {kBell, kTab, kLineFeed, kFormFeed, kCarriageReturn, kCursorRight, kCursorLeft}) {
+      takes[static_cast<std::size_t>(acted)] = false;
+    }
+    return takes;
+  }();
+  return kTakesACell[code];
 }
 
 }  // namespace
@@ -70,9 +85,30 @@ void TextScreen::setColors(int foreground, int background) {
   attribute_ = static_cast<std::uint8_t>(blink + (background % 8) * 16 + foreground % 16);
 }
 
+// A run of codes that only take a cell each is written into the row at once, as putChar would
+// write them one by one: each counts as a change, and the one in column 80 moves the cursor on.
 void TextScreen::printString(std::string_view text) {
   fit(text.size());
-  for (char c : text) putChar(static_cast<std::uint8_t>(c));
+  for (std::size_t i = 0; i < text.size();) {
+    const auto room = static_cast<std::size_t>(kColumns + 1 - column_);
+    std::size_t run = 0;
+    while (run < room && i + run < text.size() &&
+           takesACell(static_cast<std::uint8_t>(text[i + run]))) {
+      ++run;
+    }
+    if (run == 0) {
+      putChar(static_cast<std::uint8_t>(text[i++]));
+      continue;
+    }
+    Cell* at = &cells_[static_cast<std::size_t>(indexOf(row_, column_))];
+    for (std::size_t k = 0; k < run; ++k) {
+      at[k] = Cell{static_cast<std::uint8_t>(text[i + k]), attribute_};
+    }
+    changes_ += run;
+    column_ += static_cast<int>(run);
+    if (column_ > kColumns) newLine();
+    i += run;
+  }
 }
 
 void TextScreen::printNumber(Single value) {

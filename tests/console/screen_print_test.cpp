@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -126,6 +127,46 @@ INSTANTIATE_TEST_SUITE_P(
                 {24, 21}},
         FitCase{"FitsTheRestOfRowTwentyFive", {25, 60}, 21, {25, 60}, {25, 80}, {24, 1}}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return info.param.name; });
+
+// A string prints as the fit test and then its codes put one by one: the same cells, cursor,
+// changes and bells, from any place, with any mix of codes that take a cell and codes acted on.
+TEST(ScreenPrint, AStringPrintsAsItsCodesPutOneByOne) {
+  std::mt19937 random(2412);
+  const std::string acted = {7, 9, 10, 12, 13, 28, 29};
+  for (int round = 0; round < 3000; ++round) {
+    int bells = 0;
+    int referenceBells = 0;
+    TextScreen screen([&bells] { ++bells; });
+    TextScreen reference([&referenceBells] { ++referenceBells; });
+    const int row = 1 + static_cast<int>(random() % kRows);
+    const int column = 1 + static_cast<int>(random() % kColumns);
+    const int foreground = static_cast<int>(random() % 32);
+    for (TextScreen* s : {&screen, &reference}) {
+      labelRows(*s);
+      s->locate(row, column);
+      s->setColors(foreground, 1);
+    }
+    std::string text;
+    const std::size_t length = random() % 200;
+    while (text.size() < length) {
+      const auto pick = random() % 10;
+      text += pick == 0   ? acted[random() % acted.size()]
+              : pick == 1 ? static_cast<char>(0x80 + random() % 0x80)
+                          : static_cast<char>('a' + random() % 26);
+    }
+    screen.printString(text);
+    if (text.size() > static_cast<std::size_t>(kColumns + 1 - column) && column != 1) {
+      reference.newLine();
+    }
+    for (char c : text) reference.putChar(static_cast<std::uint8_t>(c));
+    ASSERT_EQ(screenText(screen), screenText(reference)) << "round " << round;
+    ASSERT_EQ(cursorOf(screen), cursorOf(reference)) << "round " << round;
+    ASSERT_EQ(screen.changes(), reference.changes()) << "round " << round;
+    ASSERT_EQ(bells, referenceBells) << "round " << round;
+    // Codes and attributes of every cell.
+    ASSERT_TRUE(screen.cells() == reference.cells()) << "round " << round;
+  }
+}
 
 TEST(ScreenPrint, EmptyStringNeverMoves) {
   for (Position at : {Position{1, 1}, Position{5, 40}, Position{24, 80}, Position{25, 80}}) {
