@@ -580,10 +580,6 @@ bool endsBeforeLine(SeqFile& f) {
   return static_cast<unsigned char>(f.bytes[f.pos]) == kEndMark;
 }
 
-// Passes over the data file's lines of the commonest shape in its own bytes, before they are
-// transformed: a line of fewer than 255 bytes with no CR, NUL or 0x1A is, transformed, one line of
-// no more characters (no character becomes more bytes than its own, nor a byte with a rule), so
-// it is counted as it stands. The transformation starts again after the last line passed.
 // What is left of the fetched bytes from `from` starts a line that is whole, has fewer than 255
 // characters once transformed and no byte with a rule: one with a fragment of the next chunk.
 bool isLineCutByChunkEnd(const FormReading& r, std::string_view rest) {
@@ -594,6 +590,11 @@ bool isLineCutByChunkEnd(const FormReading& r, std::string_view rest) {
   return (r.form.utf8 ? widthBound(rest) : rest.size()) < kMaxItemLength;
 }
 
+// Passes over the data file's lines of the commonest shape in its own bytes, before they are
+// transformed: a line of fewer than 255 bytes with no CR, NUL or 0x1A is, transformed, one line of
+// no more characters (no character becomes more bytes than its own, nor a byte with a rule), so
+// it is counted as it stands; a longer one is counted by a bound on what it becomes, or by what
+// it becomes exactly. The transformation starts again after the last line passed.
 std::uint64_t passOwnLines(SeqFile& f, std::uint64_t most) {
   FormReading& r = *f.form;
   std::uint64_t passed = 0;
