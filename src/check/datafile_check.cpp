@@ -220,7 +220,17 @@ void Walk::lineRead(const std::string& text) {
 // What became of each character of a line of UTF-8 text that the code page lacks as it is.
 void Walk::tellCharacters(std::int64_t number, const std::string& raw) {
   decodeUtf8Text(raw, [&](const DecodedCluster& cluster) {
-    if (!cluster.wellFormed || cluster.fate == GlyphFate::Exact) return;
+    if (!cluster.wellFormed) {
+      // Told by its value: the byte itself is no text a terminal shows.
+      if (!showing(Kind::NotUtf8, number)) return;
+      static constexpr std::string_view kHex = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(cluster.text[0]);
+      tell(Kind::NotUtf8, number,
+           std::string("byte ") + kHex[byte >> 4] + kHex[byte & 0xF] + " is shown as " +
+               quoted(std::string(cluster.codes)));
+      return;
+    }
+    if (cluster.fate == GlyphFate::Exact) return;
     const Kind kind = cluster.fate == GlyphFate::Plain      ? Kind::PlainForm
                       : cluster.fate == GlyphFate::Unmarked ? Kind::Unmarked
                                                             : Kind::UnknownCharacter;

@@ -49,6 +49,7 @@ enum class Kind {
   PlainForm,
   Unmarked,
   UnknownCharacter,
+  NotUtf8,
 };
 
 // `what` follows the line's own words; "{stop}" in it stands for the error line a run stops
@@ -165,6 +166,10 @@ inline constexpr KindText kKinds[] = {
     {Kind::UnknownCharacter, true,
      ": the PC character set has nothing like it, so the text is lost there",
      "write it another way", "characters shown as ?"},
+    {Kind::NotUtf8, true,
+     ": the byte is no UTF-8 (a letter of another character set, such as latin-1), so the "
+     "program takes it as a PC code",
+     "write the letter again in your editor, in UTF-8", "bytes that are no UTF-8"},
 };
 #undef RIDIZUDI_CR_LF_FIX
 

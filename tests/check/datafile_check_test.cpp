@@ -620,6 +620,8 @@ TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
   std::string lateLf = longHeader();
   const auto lateLine = static_cast<std::int64_t>(lateLf.size() / 9 + 4);
   lateLf += "^\r\none\r\n^\r\ntwo\nthree\r\n^\r\n\x1a";
+  // The muse after a first line and the same header.
+  const auto utf8Muse = static_cast<std::int64_t>(longHeader().size() / 9 + 3);
   const std::vector<FormCase> cases = {
       {"Linux, ASCII", "^\none\n^\n", "LF line ends", {}, {}},
       {"Linux, UTF-8",
@@ -637,6 +639,12 @@ TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
        "UTF-8 text",
        {},
        {{3, "\"\xe2\x98\x83\" is shown as \"?\""}}},
+      {"a byte that is no UTF-8, past the start",
+       "Caf\xc3\xa9 notes\r\n" + longHeader() + "^\r\n\xe9t\xe9 \xe2\x80\x93 ok\r\n^\r\n",
+       "UTF-8 text",
+       {{utf8Muse, "\"\xe2\x80\x93\" is shown as \"-\""}},
+       {{utf8Muse, "byte E9 is shown as \"\xce\x98\": the byte is no UTF-8"},
+        {utf8Muse, "byte E9 is shown as \"\xce\x98\""}}},
       {"a PC file", dos({"^", "caf\x82 \xc9\xcd\xbb", "^"}), "a PC file", {}, {}},
       {"box signs alone stay PC signs",
        dos({"^", "\xc9\xcd\xbb", "\xc8\xcd\xbc", "^"}),
