@@ -231,12 +231,21 @@ void Walk::tellCharacters(std::int64_t number, const std::string& raw) {
       return;
     }
     if (cluster.fate == GlyphFate::Exact) return;
+    const std::optional<ActedOnCode> actedOn =
+        cluster.fate == GlyphFate::Unknown ? actedOnCodeShowing(cluster.text) : std::nullopt;
     const Kind kind = cluster.fate == GlyphFate::Plain      ? Kind::PlainForm
                       : cluster.fate == GlyphFate::Unmarked ? Kind::Unmarked
+                      : actedOn                             ? Kind::ActedOnGlyph
                                                             : Kind::UnknownCharacter;
     if (!showing(kind, number)) return;
-    tell(kind, number,
-         "\"" + std::string(cluster.text) + "\" is shown as " + quoted(std::string(cluster.codes)));
+    std::string text =
+        "\"" + std::string(cluster.text) + "\" is shown as " + quoted(std::string(cluster.codes));
+    if (actedOn) {
+      text += " (the sign of code " + std::to_string(actedOn->code) +
+              " of the PC character set, which the program takes as " +
+              std::string(actedOn->meaning) + ")";
+    }
+    tell(kind, number, text);
   });
 }
 

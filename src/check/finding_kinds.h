@@ -49,6 +49,7 @@ enum class Kind {
   PlainForm,
   Unmarked,
   UnknownCharacter,
+  ActedOnGlyph,
   NotUtf8,
 };
 
@@ -166,6 +167,9 @@ inline constexpr KindText kKinds[] = {
     {Kind::UnknownCharacter, true,
      ": the PC character set has nothing like it, so the text is lost there",
      "write it another way", "characters shown as ?"},
+    {Kind::ActedOnGlyph, true,
+     ": the program shows no sign for a code it acts on, so the text is lost there",
+     "write it another way", "characters of codes the program acts on, shown as ?"},
     {Kind::NotUtf8, true,
      ": the byte is no UTF-8 (a letter of another character set, such as latin-1), so the "
      "program takes it as a PC code",

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "console/cp437.h"
 #include "console/dataform.h"
+#include "console/plainforms.h"
+#include "console/utf8sequence.h"
 
 namespace ridizudi::check {
 
@@ -67,6 +70,45 @@ Utf8Letters utf8Letters(std::string_view text) {
     if (cluster.fate == GlyphFate::Exact || cluster.fate == GlyphFate::Plain) readable = true;
   });
   return readable ? letters : Utf8Letters{};
+}
+
+namespace {
+
+std::string_view meaningOf(int code) {
+  switch (code) {
+    case 0x00:
+      return "a NUL, which it drops";
+    case 0x07:
+      return "the bell";
+    case 0x09:
+      return "a tab";
+    case 0x0A:
+      return "a line feed";
+    case 0x0C:
+      return "a form feed, which clears the screen";
+    case 0x0D:
+      return "a line end";
+    case 0x1A:
+      return "the end of the file";
+    default:
+      return "a move of the cursor";
+  }
+}
+
+}  // namespace
+
+std::optional<ActedOnCode> actedOnCodeShowing(std::string_view utf8) {
+  if (utf8.empty()) return std::nullopt;
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const SequenceStart start = sequenceStart(p[0]);
+  if (start.length < 2 || start.length != utf8.size()) return std::nullopt;
+  char32_t cp = p[0] & (0x7Fu >> start.length);
+  for (std::size_t i = 1; i < utf8.size(); ++i) cp = (cp << 6) | (p[i] & 0x3Fu);
+  for (int code : kActedOnCodes) {
+    if (cp437Glyph(static_cast<std::uint8_t>(code)) == cp)
+      return ActedOnCode{code, meaningOf(code)};
+  }
+  return std::nullopt;
 }
 
 bool hasByteOrderMark(std::string_view text) {

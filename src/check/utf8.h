@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,15 @@ struct Utf8Letters {
 // character with a code or a plain form; any other line is taken to be in the PC character set
 // and gives none (box and block signs like "═╗" can pair into UTF-8, into characters with no code).
 Utf8Letters utf8Letters(std::string_view text);
+
+// A code whose sign the code page has but the program never shows, since it acts on the code:
+// what the program takes it as.
+struct ActedOnCode {
+  int code = 0;
+  std::string_view meaning;
+};
+// The acted-on code whose sign is the one character of `utf8`; none for any other text.
+std::optional<ActedOnCode> actedOnCodeShowing(std::string_view utf8);
 
 bool hasByteOrderMark(std::string_view text);
 std::string_view withoutByteOrderMark(std::string_view text);

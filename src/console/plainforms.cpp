@@ -17,11 +17,6 @@ namespace {
 
 constexpr char kUnknown = '?';
 
-// Codes that the line reader or the screen acts on (NUL, bell, tab, line feed, form feed, CR,
-// the end mark, the cursor moves): no character of a UTF-8 file becomes one of them, so that a
-// bullet never rings the bell and an arrow never ends the file.
-constexpr std::array<int, 9> kActedOnCodes = {kNul, 7, 9, kLF, 12, kCR, kEndMark, 28, 29};
-
 struct GlyphCode {
   char32_t glyph;
   char code;

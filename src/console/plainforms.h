@@ -2,10 +2,13 @@
 // form of ASCII, the letter without its marks, or '?'.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "console/rulebytes.h"
 
 namespace ridizudi {
 
@@ -16,6 +19,11 @@ enum class GlyphFate {
   Unmarked,  // the letter it decomposes to, without the marks the code page lacks
   Unknown,   // one '?': the code page has nothing like it
 };
+
+// Codes that the line reader or the screen acts on (NUL, bell, tab, line feed, form feed, CR,
+// the end mark, the cursor moves): no character of a UTF-8 file becomes one of them, so that a
+// bullet never rings the bell and an arrow never ends the file.
+constexpr std::array<int, 9> kActedOnCodes = {kNul, 7, 9, kLF, 12, kCR, kEndMark, 28, 29};
 
 struct CharacterCodes {
   std::string codes;

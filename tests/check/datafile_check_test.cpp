@@ -639,6 +639,17 @@ TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
        "UTF-8 text",
        {},
        {{3, "\"\xe2\x98\x83\" is shown as \"?\""}}},
+      {"signs of codes the program acts on",
+       "^\r\nCaf\xc3\xa9\r\n\xe2\x99\xaa \xe2\x97\x99 \xe2\x88\x9f\r\n^\r\n",
+       "UTF-8 text",
+       {},
+       {{3,
+         "\"\xe2\x99\xaa\" is shown as \"?\" (the sign of code 13 of the PC character set, which "
+         "the program takes as a line end): the program shows no sign"},
+        {3, "\"\xe2\x97\x99\" is shown as \"?\" (the sign of code 10"},
+        {3,
+         "\"\xe2\x88\x9f\" is shown as \"?\" (the sign of code 28 of the PC character set, which "
+         "the program takes as a move of the cursor)"}}},
       {"a byte that is no UTF-8, past the start",
        "Caf\xc3\xa9 notes\r\n" + longHeader() + "^\r\n\xe9t\xe9 \xe2\x80\x93 ok\r\n^\r\n",
        "UTF-8 text",
