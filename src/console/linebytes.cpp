@@ -166,93 +166,72 @@ struct Avx2Masks {
     }
     return masks;
   }
-  // Past the first block, the byte before each byte is in the buffer: an LF must stand exactly
-  // where the byte before is a CR, which one compare of the block loaded a byte early tells.
+  // The bytes with a rule of their own but the LF, looked up by their low four bits in a table
+  // that holds, for 0, 0xA and 0xD, the NUL, the end mark and (with `withCR`) the CR, and
+  // elsewhere 0xFF, which no byte below 0x80 equals (the lookup gives 0 for the others).
+  template <bool kWithCR>
+  [[gnu::target("avx2")]] static __m256i ruleBytesButLf(__m256i v) {
+    static_assert((kNul & 0xF) == 0x0 && (kEndMark & 0xF) == 0xA && (kCR & 0xF) == 0xD);
+    constexpr char kNone = static_cast<char>(0xFF);
+    constexpr char kCROrNone = kWithCR ? static_cast<char>(kCR) : kNone;
+    const __m256i byLowBits = _mm256_setr_epi8(
+        static_cast<char>(kNul), kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
+        static_cast<char>(kEndMark), kNone, kNone, kCROrNone, kNone, kNone, static_cast<char>(kNul),
+        kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, static_cast<char>(kEndMark),
+        kNone, kNone, kCROrNone, kNone, kNone);
+    return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(byLowBits, v), v);
+  }
+  // 32 bytes of lines ended by CR LF, the byte before them in the buffer: their LFs as bits; into
+  // `odd` their NULs, end marks, and every LF not after a CR or CR not before an LF, which one
+  // compare of the bytes loaded a byte early tells.
+  [[gnu::target("avx2")]] static std::uint64_t crLfPart(const char* at, __m256i& odd) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
+    const __m256i lfs = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(kLF)));
+    odd = _mm256_or_si256(odd, ruleBytesButLf<false>(v));
+    odd = _mm256_or_si256(odd,
+                          _mm256_xor_si256(lfs, _mm256_cmpeq_epi8(before, _mm256_set1_epi8(kCR))));
+    return bitsOf(lfs);
+  }
+  // 32 bytes of lines ended by LF alone: their LFs as bits; into `odd` their CRs, NULs and end
+  // marks.
+  [[gnu::target("avx2")]] static std::uint64_t lfAlonePart(const char* at, __m256i& odd) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    odd = _mm256_or_si256(odd, ruleBytesButLf<true>(v));
+    return bitsOf(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(kLF))));
+  }
+  // Past the first block, the byte before each byte is in the buffer.
   [[gnu::target("avx2")]] static BlockCheck check(const char* block, const char* from,
                                                   std::uint64_t crCarried) {
     if (block == from) return checkMasks(of(block), crCarried);
-    const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCR));
-    const __m256i lf = _mm256_set1_epi8(static_cast<char>(kLF));
-    const __m256i nul = _mm256_setzero_si256();
-    const __m256i mark = _mm256_set1_epi8(static_cast<char>(kEndMark));
-    std::uint64_t lfBits = 0;
     __m256i odd = _mm256_setzero_si256();
-    for (int part = 0; part < 2; ++part) {
-      const __m256i v =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + std::ptrdiff_t{32} * part));
-      const __m256i before = _mm256_loadu_si256(
-          reinterpret_cast<const __m256i*>(block + std::ptrdiff_t{32} * part - 1));
-      const __m256i lfs = _mm256_cmpeq_epi8(v, lf);
-      lfBits |= bitsOf(lfs) << (32 * part);
-      odd = _mm256_or_si256(odd,
-                            _mm256_or_si256(_mm256_cmpeq_epi8(v, nul), _mm256_cmpeq_epi8(v, mark)));
-      odd = _mm256_or_si256(odd, _mm256_xor_si256(lfs, _mm256_cmpeq_epi8(before, cr)));
-    }
+    const std::uint64_t lfBits = crLfPart(block, odd) | crLfPart(block + 32, odd) << 32;
     return {lfBits, _mm256_testz_si256(odd, odd) != 0, block[kBlock - 1] == static_cast<char>(kCR)};
   }
   // For lines ended by LF alone: one mask, of the LFs; the CRs, NULs and end marks only tested.
   [[gnu::target("avx2")]] static BlockCheck checkLfAlone(const char* block) {
-    const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCR));
-    const __m256i lf = _mm256_set1_epi8(static_cast<char>(kLF));
-    const __m256i nul = _mm256_setzero_si256();
-    const __m256i mark = _mm256_set1_epi8(static_cast<char>(kEndMark));
-    std::uint64_t lfBits = 0;
     __m256i odd = _mm256_setzero_si256();
-    for (int part = 0; part < 2; ++part) {
-      const __m256i v =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + std::ptrdiff_t{32} * part));
-      lfBits |= bitsOf(_mm256_cmpeq_epi8(v, lf)) << (32 * part);
-      odd = _mm256_or_si256(odd, _mm256_or_si256(_mm256_cmpeq_epi8(v, cr),
-                                                 _mm256_or_si256(_mm256_cmpeq_epi8(v, nul),
-                                                                 _mm256_cmpeq_epi8(v, mark))));
-    }
+    const std::uint64_t lfBits = lfAlonePart(block, odd) | lfAlonePart(block + 32, odd) << 32;
     return {lfBits, _mm256_testz_si256(odd, odd) != 0, false};
   }
-  // Four blocks with one test of their CRs, NULs and end marks, each byte looked up by its low
-  // four bits in a table that holds, for 0, 0xA and 0xD, the NUL, the end mark and the CR, and
-  // elsewhere 0xFF, which no byte below 0x80 equals (the lookup gives 0 for the others).
+  // Four blocks with one test of what would stop them.
   [[gnu::target("avx2")]] static GroupCheck checkLfGroup(const char* group) {
-    static_assert((kNul & 0xF) == 0x0 && (kEndMark & 0xF) == 0xA && (kCR & 0xF) == 0xD);
-    constexpr char kNone = static_cast<char>(0xFF);
-    const __m256i odd16 = _mm256_setr_epi8(
-        static_cast<char>(kNul), kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-        static_cast<char>(kEndMark), kNone, kNone, static_cast<char>(kCR), kNone, kNone,
-        static_cast<char>(kNul), kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-        static_cast<char>(kEndMark), kNone, kNone, static_cast<char>(kCR), kNone, kNone);
-    const __m256i lf = _mm256_set1_epi8(static_cast<char>(kLF));
     GroupCheck check;
     __m256i odd = _mm256_setzero_si256();
-    for (std::size_t part = 0; part < 2 * check.lf.size(); ++part) {
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group + 32 * part));
-      check.lf[part / 2] |= bitsOf(_mm256_cmpeq_epi8(v, lf)) << (32 * (part % 2));
-      odd = _mm256_or_si256(odd, _mm256_cmpeq_epi8(_mm256_shuffle_epi8(odd16, v), v));
+    for (std::size_t i = 0; i < check.lf.size(); ++i) {
+      const char* block = group + i * kBlock;
+      check.lf[i] = lfAlonePart(block, odd) | lfAlonePart(block + 32, odd) << 32;
     }
     check.takenWhole = _mm256_testz_si256(odd, odd) != 0;
     return check;
   }
-  // The same for CR LF ends, past the first block of a pass, where the byte before each byte is
-  // in the buffer: an LF must stand exactly where the byte before is a CR; NULs and end marks are
-  // looked up by their low four bits as above.
+  // The same for CR LF ends, past the first block of a pass.
   [[gnu::target("avx2")]] static GroupCheck checkCrLfGroup(const char* group) {
-    static_assert((kNul & 0xF) == 0x0 && (kEndMark & 0xF) == 0xA);
-    constexpr char kNone = static_cast<char>(0xFF);
-    const __m256i odd16 = _mm256_setr_epi8(
-        static_cast<char>(kNul), kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone,
-        static_cast<char>(kEndMark), kNone, kNone, kNone, kNone, kNone, static_cast<char>(kNul),
-        kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, static_cast<char>(kEndMark),
-        kNone, kNone, kNone, kNone, kNone);
-    const __m256i cr = _mm256_set1_epi8(static_cast<char>(kCR));
-    const __m256i lf = _mm256_set1_epi8(static_cast<char>(kLF));
     GroupCheck check;
     __m256i odd = _mm256_setzero_si256();
-    for (std::size_t part = 0; part < 2 * check.lf.size(); ++part) {
-      const char* at = group + 32 * part;
-      const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-      const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at - 1));
-      const __m256i lfs = _mm256_cmpeq_epi8(v, lf);
-      check.lf[part / 2] |= bitsOf(lfs) << (32 * (part % 2));
-      odd = _mm256_or_si256(odd, _mm256_cmpeq_epi8(_mm256_shuffle_epi8(odd16, v), v));
-      odd = _mm256_or_si256(odd, _mm256_xor_si256(lfs, _mm256_cmpeq_epi8(before, cr)));
+    for (std::size_t i = 0; i < check.lf.size(); ++i) {
+      const char* block = group + i * kBlock;
+      check.lf[i] = crLfPart(block, odd) | crLfPart(block + 32, odd) << 32;
     }
     check.takenWhole = _mm256_testz_si256(odd, odd) != 0;
     return check;
