@@ -214,27 +214,24 @@ struct Avx2Masks {
     const std::uint64_t lfBits = lfAlonePart(block, odd) | lfAlonePart(block + 32, odd) << 32;
     return {lfBits, _mm256_testz_si256(odd, odd) != 0, false};
   }
-  // Four blocks with one test of what would stop them.
-  [[gnu::target("avx2")]] static GroupCheck checkLfGroup(const char* group) {
+  // Four blocks with one test of what would stop them, 32 bytes at a time by `part`.
+  template <std::uint64_t (*part)(const char*, __m256i&)>
+  [[gnu::target("avx2")]] static GroupCheck checkGroup(const char* group) {
     GroupCheck check;
     __m256i odd = _mm256_setzero_si256();
     for (std::size_t i = 0; i < check.lf.size(); ++i) {
       const char* block = group + i * kBlock;
-      check.lf[i] = lfAlonePart(block, odd) | lfAlonePart(block + 32, odd) << 32;
+      check.lf[i] = part(block, odd) | part(block + 32, odd) << 32;
     }
     check.takenWhole = _mm256_testz_si256(odd, odd) != 0;
     return check;
   }
-  // The same for CR LF ends, past the first block of a pass.
+  [[gnu::target("avx2")]] static GroupCheck checkLfGroup(const char* group) {
+    return checkGroup<lfAlonePart>(group);
+  }
+  // For CR LF ends, past the first block of a pass.
   [[gnu::target("avx2")]] static GroupCheck checkCrLfGroup(const char* group) {
-    GroupCheck check;
-    __m256i odd = _mm256_setzero_si256();
-    for (std::size_t i = 0; i < check.lf.size(); ++i) {
-      const char* block = group + i * kBlock;
-      check.lf[i] = crLfPart(block, odd) | crLfPart(block + 32, odd) << 32;
-    }
-    check.takenWhole = _mm256_testz_si256(odd, odd) != 0;
-    return check;
+    return checkGroup<crLfPart>(group);
   }
 };
 #endif
