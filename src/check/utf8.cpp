@@ -101,9 +101,10 @@ std::optional<ActedOnCode> actedOnCodeShowing(std::string_view utf8) {
   if (utf8.empty()) return std::nullopt;
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const SequenceStart start = sequenceStart(p[0]);
-  if (start.length < 2 || start.length != utf8.size()) return std::nullopt;
-  char32_t cp = p[0] & (0x7Fu >> start.length);
-  for (std::size_t i = 1; i < utf8.size(); ++i) cp = (cp << 6) | (p[i] & 0x3Fu);
+  if (start.length < 2 || start.length != utf8.size() || !isWholeSequence(p, start)) {
+    return std::nullopt;
+  }
+  const char32_t cp = codePointOf(p, start.length);
   for (int code : kActedOnCodes) {
     if (cp437Glyph(static_cast<std::uint8_t>(code)) == cp)
       return ActedOnCode{code, meaningOf(code)};

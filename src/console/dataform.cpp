@@ -38,17 +38,6 @@ bool continues(const std::string& sequence, unsigned char next) {
   return next >= 0x80 && next <= 0xBF;
 }
 
-char32_t codePointOf(const std::string& sequence) {
-  const auto lead = static_cast<unsigned char>(sequence[0]);
-  char32_t cp = sequence.size() == 2   ? lead & 0x1Fu
-                : sequence.size() == 3 ? lead & 0x0Fu
-                                       : lead & 0x07u;
-  for (std::size_t i = 1; i < sequence.size(); ++i) {
-    cp = (cp << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3Fu);
-  }
-  return cp;
-}
-
 // Whether the window's bytes from 0x80 up all belong to well-formed sequences (one cut off by
 // the window's end counts), and whether it holds any.
 struct HighBytes {
@@ -168,15 +157,8 @@ std::optional<std::size_t> FormDecoder::widthOfPlainLine(std::string_view text) 
       continue;
     }
     const SequenceStart start = sequenceStart(p[i]);
-    if (start.length == 0 || i + start.length > n) return std::nullopt;
-    char32_t cp = p[i] & (0x7Fu >> start.length);
-    for (std::size_t k = 1; k < start.length; ++k) {
-      const unsigned char next = p[i + k];
-      if (k == 1 ? next < start.low || next > start.high : (next & 0xC0) != 0x80) {
-        return std::nullopt;
-      }
-      cp = (cp << 6) | (next & 0x3Fu);
-    }
+    if (i + start.length > n || !isWholeSequence(p + i, start)) return std::nullopt;
+    const char32_t cp = codePointOf(p + i, start.length);
     if (!standsAlone(cp)) return std::nullopt;
     width += codesOfOne(cp, text.substr(i, start.length)).codes.size();
     i += start.length;
@@ -262,7 +244,8 @@ void FormDecoder::take(unsigned char byte, std::uint64_t behind, Sink& sink) {
   }
   sequence_.push_back(static_cast<char>(byte));
   if (sequence_.size() == sequenceLength_) {
-    const char32_t cp = codePointOf(sequence_);
+    const char32_t cp =
+        codePointOf(reinterpret_cast<const unsigned char*>(sequence_.data()), sequence_.size());
     sequence_.clear();
     takeCodePoint(cp, behind, sink);
   }

@@ -40,9 +40,7 @@ std::size_t widthBoundByCharacter(std::string_view bytes) {
     // An ASCII byte, or a byte kept as it is: one character.
     ++width;
     const SequenceStart& start = starts[lead];
-    if (start.length < 2 || i + start.length > n || p[i + 1] < start.low || p[i + 1] > start.high ||
-        (start.length > 2 && (p[i + 2] & 0xC0) != 0x80) ||
-        (start.length > 3 && (p[i + 3] & 0xC0) != 0x80)) {
+    if (start.length < 2 || i + start.length > n || !isWholeSequence(p + i, start)) {
       ++i;
       continue;
     }

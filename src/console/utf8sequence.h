@@ -25,4 +25,22 @@ constexpr SequenceStart sequenceStart(unsigned char lead) {
   return {0};
 }
 
+// Whether the `start.length` bytes at `bytes`, which begin with the lead `start` was told by,
+// are a whole well-formed sequence.
+constexpr bool isWholeSequence(const unsigned char* bytes, const SequenceStart& start) {
+  if (start.length == 0) return false;
+  if (start.length > 1 && (bytes[1] < start.low || bytes[1] > start.high)) return false;
+  for (std::size_t k = 2; k < start.length; ++k) {
+    if ((bytes[k] & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
+// The code point of the well-formed sequence of `length` bytes at `bytes`.
+constexpr char32_t codePointOf(const unsigned char* bytes, std::size_t length) {
+  char32_t cp = length == 1 ? bytes[0] : bytes[0] & (0x7Fu >> length);
+  for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (bytes[k] & 0x3Fu);
+  return cp;
+}
+
 }  // namespace ridizudi
