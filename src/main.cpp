@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/driver.h"
+#include "cli/directory.h"
 #include "cli/options.h"
 #include "cli/programs.h"
 #include "cli/standard_streams.h"
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
   const ridizudi::cli::Options options = ridizudi::cli::readOptions(arguments, kProgram);
   if (options.request != ridizudi::cli::Request::Run) {
     return ridizudi::cli::answer(options, kProgram);
+  }
+  if (const int status = ridizudi::cli::enterDirectories(options, kProgram); status != 0) {
+    return status;
   }
   ridizudi::cli::openClosedStandardDescriptors();
   int status = 0;

@@ -5,6 +5,7 @@
 
 #include "app/datafile.h"
 #include "check/datafile_check.h"
+#include "cli/directory.h"
 #include "cli/options.h"
 #include "cli/programs.h"
 #include "cli/standard_streams.h"
@@ -22,8 +23,13 @@ int main(int argc, char** argv) {
     return ridizudi::cli::answer(options, kProgram);
   }
   if (options.words.size() > 1) {
-    std::cerr << kProgram.usage;
+    std::cerr << kProgram.name << ": one file is checked at a time, and " << options.words.size()
+              << " were given\n"
+              << kProgram.usage;
     return ridizudi::cli::kCheckTroubleStatus;
+  }
+  if (const int status = ridizudi::cli::enterDirectories(options, kProgram); status != 0) {
+    return status;
   }
   ridizudi::cli::openClosedStandardDescriptors();
   const std::string path =

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "cli/standard_streams.h"
 #include "cli/version.h"
@@ -11,8 +12,23 @@ namespace {
 
 constexpr int kMisuseStatus = 2;  // a deliberate change: a program that took no options exited 0
 
+constexpr std::string_view kShortDirectory = "-C";
+constexpr std::string_view kLongDirectory = "--directory";
+
 bool isOption(std::string_view word) {
   return word.size() > 1 && word.front() == '-';
+}
+
+// The directory a -C word names in itself (-CDIR, --directory=DIR), if it does.
+std::optional<std::string_view> attachedDirectory(std::string_view word) {
+  if (word.starts_with(kLongDirectory) && word.size() > kLongDirectory.size() &&
+      word[kLongDirectory.size()] == '=') {
+    return word.substr(kLongDirectory.size() + 1);
+  }
+  if (word.starts_with(kShortDirectory) && word.size() > kShortDirectory.size()) {
+    return word.substr(kShortDirectory.size());
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -20,8 +36,8 @@ bool isOption(std::string_view word) {
 Options readOptions(std::span<const char* const> arguments, const Program& program) {
   Options options;
   bool optionsEnded = false;
-  for (const char* argument : arguments) {
-    const std::string_view word = argument;
+  for (auto next = arguments.begin(); next != arguments.end(); ++next) {
+    const std::string_view word = *next;
     if (optionsEnded || !isOption(word)) {
       options.words.emplace_back(word);
     } else if (word == "--") {
@@ -34,9 +50,18 @@ Options readOptions(std::span<const char* const> arguments, const Program& progr
       return options;
     } else if (word == "--pc-colours" && program.takesPcColours) {
       options.pcColours = true;
+    } else if (word == kShortDirectory || word == kLongDirectory) {
+      if (++next == arguments.end()) {
+        options.request = Request::Misuse;
+        options.misuse = "option " + std::string(word) + " needs a directory";
+        return options;
+      }
+      options.directories.emplace_back(*next);
+    } else if (const auto directory = attachedDirectory(word)) {
+      options.directories.emplace_back(*directory);
     } else {
       options.request = Request::Misuse;
-      options.unknown = word;
+      options.misuse = "unknown option " + std::string(word);
       return options;
     }
   }
@@ -51,8 +76,8 @@ int answer(const Options& options, const Program& program) {
       return finishOutput(program, writeToStandardOutput(std::string(program.name) + " " +
                                                          std::string(kVersion) + "\n"));
     case Request::Misuse: {
-      const std::string text = std::string(program.name) + ": unknown option " + options.unknown +
-                               "\n" + std::string(program.usage);
+      const std::string text =
+          std::string(program.name) + ": " + options.misuse + "\n" + std::string(program.usage);
       std::fputs(text.c_str(), stderr);
       return kMisuseStatus;
     }

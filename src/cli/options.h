@@ -18,9 +18,11 @@ enum class Request {
 
 struct Options {
   Request request = Request::Run;
-  bool pcColours = false;          // --pc-colours: the screens in the PC's own palette
+  bool pcColours = false;  // --pc-colours: the screens in the PC's own palette
+  // -C DIR, --directory DIR: entered in order before anything else, each from the one before
+  std::vector<std::string> directories;
   std::vector<std::string> words;  // the arguments that are not options, in order
-  std::string unknown;             // the option that made it a misuse
+  std::string misuse;              // what made it a misuse: "unknown option -x"
 };
 
 // A program as its command line knows it.
@@ -32,7 +34,9 @@ struct Program {
 };
 
 // Reads the arguments after the program's name, in order: the first of -h, --help, --version or
-// an unknown option decides; "--" makes every later argument a word, and so is "-" alone.
+// an unknown option decides; "--" makes every later argument a word, and so is "-" alone. The
+// directory of -C is the next argument, whatever it is, or the rest of the word (-CDIR,
+// --directory=DIR), as getopt takes it.
 Options readOptions(std::span<const char* const> arguments, const Program& program);
 
 // Answers Help, Version and Misuse; the exit status: 0, 2 for a misuse, the program's own when

@@ -19,7 +19,8 @@ struct OptionsCase {
   Request request;
   bool pcColours;
   std::vector<std::string> words;
-  std::string unknown;
+  std::string misuse;
+  std::vector<std::string> directories = {};
 };
 
 const OptionsCase kCases[] = {
@@ -48,16 +49,22 @@ const OptionsCase kCases[] = {
      Request::Misuse,
      false,
      {},
-     "--bogus"},
-    {"an unknown short option", &kPlain, {"-x"}, Request::Misuse, false, {}, "-x"},
-    {"an option's prefix is unknown", &kPlain, {"--vers"}, Request::Misuse, false, {}, "--vers"},
+     "unknown option --bogus"},
+    {"an unknown short option", &kPlain, {"-x"}, Request::Misuse, false, {}, "unknown option -x"},
+    {"an option's prefix is unknown",
+     &kPlain,
+     {"--vers"},
+     Request::Misuse,
+     false,
+     {},
+     "unknown option --vers"},
     {"help with a value is unknown",
      &kPlain,
      {"--help=all"},
      Request::Misuse,
      false,
      {},
-     "--help=all"},
+     "unknown option --help=all"},
     {"colours where taken", &kTakesColours, {"--pc-colours"}, Request::Run, true, {}, ""},
     {"colours beside words",
      &kTakesColours,
@@ -72,7 +79,7 @@ const OptionsCase kCases[] = {
      Request::Misuse,
      false,
      {},
-     "--pc-colours"},
+     "unknown option --pc-colours"},
     {"-- ends the options", &kPlain, {"--", "--version"}, Request::Run, false, {"--version"}, ""},
     {"-- once only", &kPlain, {"--", "--", "-h"}, Request::Run, false, {"--", "-h"}, ""},
     {"options before --",
@@ -84,6 +91,77 @@ const OptionsCase kCases[] = {
      ""},
     {"a lone dash is a word", &kPlain, {"-"}, Request::Run, false, {"-"}, ""},
     {"an empty word is a word", &kPlain, {""}, Request::Run, false, {""}, ""},
+    {"a directory", &kPlain, {"-C", "muses"}, Request::Run, false, {}, "", {"muses"}},
+    {"a directory by its long name",
+     &kTakesColours,
+     {"--directory", "muses", "--pc-colours"},
+     Request::Run,
+     true,
+     {},
+     "",
+     {"muses"}},
+    {"a directory in the option's word",
+     &kPlain,
+     {"-Cmuses", "--directory=old/notes"},
+     Request::Run,
+     false,
+     {},
+     "",
+     {"muses", "old/notes"}},
+    {"directories in order, words kept",
+     &kTakesColours,
+     {"a", "-C", "/", "b", "-C", "etc"},
+     Request::Run,
+     false,
+     {"a", "b"},
+     "",
+     {"/", "etc"}},
+    {"a directory that looks like an option",
+     &kPlain,
+     {"-C", "--help", "-C", "-"},
+     Request::Run,
+     false,
+     {},
+     "",
+     {"--help", "-"}},
+    {"an empty directory is kept for the system to refuse",
+     &kPlain,
+     {"--directory="},
+     Request::Run,
+     false,
+     {},
+     "",
+     {""}},
+    {"a directory missing",
+     &kPlain,
+     {"-C"},
+     Request::Misuse,
+     false,
+     {},
+     "option -C needs a directory"},
+    {"a long directory missing",
+     &kTakesColours,
+     {"x", "--directory"},
+     Request::Misuse,
+     false,
+     {"x"},
+     "option --directory needs a directory"},
+    {"help after a directory",
+     &kPlain,
+     {"-C", "nowhere", "-h"},
+     Request::Help,
+     false,
+     {},
+     "",
+     {"nowhere"}},
+    {"-C after -- is a word", &kPlain, {"--", "-C", "d"}, Request::Run, false, {"-C", "d"}, ""},
+    {"a long name with more is unknown",
+     &kPlain,
+     {"--directoryx"},
+     Request::Misuse,
+     false,
+     {},
+     "unknown option --directoryx"},
 };
 
 TEST(ReadOptions, TableOfCommandLines) {
@@ -93,7 +171,8 @@ TEST(ReadOptions, TableOfCommandLines) {
     EXPECT_EQ(options.request, c.request);
     EXPECT_EQ(options.pcColours, c.pcColours);
     EXPECT_EQ(options.words, c.words) << "the words before the option that decided";
-    EXPECT_EQ(options.unknown, c.unknown);
+    EXPECT_EQ(options.misuse, c.misuse);
+    EXPECT_EQ(options.directories, c.directories);
   }
 }
 

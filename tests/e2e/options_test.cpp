@@ -1,5 +1,7 @@
 // Both programs' command lines, run as a user types them on a terminal: what each prints and
 // where, its exit status, and that asking for help or the version touches nothing.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,7 +28,7 @@ struct OptionCase {
   std::vector<std::string> arguments;
   Answer standardOutput;
   Answer standardError;
-  std::string unknown;  // the option the error names, when standard error holds the usage
+  std::string misuse;  // what the line before the usage tells, when standard error holds it
   int status;
 };
 
@@ -48,14 +50,26 @@ const OptionCase kCases[] = {
      Answer::Nothing,
      "",
      0},
-    {"unknown option", &cli::kRidizudi, {"--bogus"}, Answer::Nothing, Answer::Usage, "--bogus", 2},
-    {"unknown short option", &cli::kRidizudi, {"-v"}, Answer::Nothing, Answer::Usage, "-v", 2},
+    {"unknown option",
+     &cli::kRidizudi,
+     {"--bogus"},
+     Answer::Nothing,
+     Answer::Usage,
+     "unknown option --bogus",
+     2},
+    {"unknown short option",
+     &cli::kRidizudi,
+     {"-v"},
+     Answer::Nothing,
+     Answer::Usage,
+     "unknown option -v",
+     2},
     {"unknown option before help",
      &cli::kRidizudi,
      {"--colours", "--help"},
      Answer::Nothing,
      Answer::Usage,
-     "--colours",
+     "unknown option --colours",
      2},
     {"checker help", &cli::kRidizudiCheck, {"--help"}, Answer::Usage, Answer::Nothing, "", 0},
     {"checker short help", &cli::kRidizudiCheck, {"-h"}, Answer::Usage, Answer::Nothing, "", 0},
@@ -71,16 +85,22 @@ const OptionCase kCases[] = {
      {"--pc-colours"},
      Answer::Nothing,
      Answer::Usage,
-     "--pc-colours",
+     "unknown option --pc-colours",
      2},
     {"checker unknown option",
      &cli::kRidizudiCheck,
      {"-x", "notes.txt"},
      Answer::Nothing,
      Answer::Usage,
-     "-x",
+     "unknown option -x",
      2},
-    {"checker two files", &cli::kRidizudiCheck, {"a", "b"}, Answer::Nothing, Answer::Usage, "", 2},
+    {"checker two files",
+     &cli::kRidizudiCheck,
+     {"a", "b"},
+     Answer::Nothing,
+     Answer::Usage,
+     "one file is checked at a time, and 2 were given",
+     2},
     {"checker file named as an option",
      &cli::kRidizudiCheck,
      {"--", "--version"},
@@ -105,7 +125,7 @@ std::string expected(Answer answer, const OptionCase& c) {
   const std::string name(c.program->name);
   switch (answer) {
     case Answer::Usage:
-      return (c.unknown.empty() ? "" : name + ": unknown option " + c.unknown + "\n") +
+      return (c.misuse.empty() ? "" : name + ": " + c.misuse + "\n") +
              std::string(c.program->usage);
     case Answer::Version:
       return name + " " + std::string(kVersion) + "\n";
@@ -122,10 +142,12 @@ std::string asWritten(std::string shown) {
   return shown;
 }
 
-std::map<std::string, std::string> filesIn(const TempDir& directory) {
+// Every file under `directory`, by its path from there.
+std::map<std::string, std::string> treeOf(const TempDir& directory) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(directory.path)) {
-    const std::string name = entry.path().filename().string();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory.path)) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = std::filesystem::relative(entry.path(), directory.path).string();
     files[name] = directory.read(name);
   }
   return files;
@@ -138,7 +160,7 @@ TEST(Options, TableOfCommandLinesOfBothPrograms) {
     directory.write(kDataFile, kOneMuse);
     directory.write(kPointerFile, kOldPointer);
     directory.write("--version", kOneMuse);  // a data file whose name looks like an option
-    const auto before = filesIn(directory);
+    const auto before = treeOf(directory);
     PtyOptions options = programIn(directory);
     options.program = binaryOf(*c.program);
     options.arguments = c.arguments;
@@ -156,7 +178,7 @@ TEST(Options, TableOfCommandLinesOfBothPrograms) {
     EXPECT_EQ(run.standardError(), expected(c.standardError, c));
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << "nothing drawn";
     EXPECT_TRUE(sameSettings(run.initialSettings(), run.settingsNow()));
-    EXPECT_EQ(filesIn(directory), before) << "no file made, read into or changed";
+    EXPECT_EQ(treeOf(directory), before) << "no file made, read into or changed";
   }
 }
 
@@ -196,6 +218,137 @@ TEST(Options, WordsAndOptionsAfterTheEndMarkMakeAnOrdinaryRun) {
         << run.screen().screenText();
     EXPECT_EQ(directory.read(kPointerFile), kNewPointer);
     expectTerminalGivenBack(run);
+  }
+}
+
+// -C DIR: a data file in muses/, another in muses/inner/, none where the program is started.
+constexpr const char* kInnerMuses =
+    "A header line\r\n^\r\nThe inner muse\r\n^\r\nAnother\r\n^\r\n\x1a";
+
+struct DirectoryCase {
+  const char* name;
+  const Program* program;
+  std::vector<std::string> arguments;
+  int status;
+  std::string standardError;  // exactly; empty when none is written
+  std::string shown;          // the muse on the screen, or the start of the checker's summary
+  std::string pointerIn;      // the directory whose pointer file the run writes, if any
+};
+
+const DirectoryCase kDirectoryCases[] = {
+    {"a relative directory", &cli::kRidizudi, {"-C", "muses"}, 0, "", "The first muse", "muses"},
+    {"a second -C from the first",
+     &cli::kRidizudi,
+     {"-C", "muses", "-C", "inner"},
+     0,
+     "",
+     "The inner muse",
+     "muses/inner"},
+    {"the long forms",
+     &cli::kRidizudi,
+     {"--directory", "muses", "--pc-colours", "--directory=inner"},
+     0,
+     "",
+     "The inner muse",
+     "muses/inner"},
+    {"the directory in the option's word",
+     &cli::kRidizudi,
+     {"-Cmuses/inner"},
+     0,
+     "",
+     "The inner muse",
+     "muses/inner"},
+    {"no such directory",
+     &cli::kRidizudi,
+     {"-C", "nowhere"},
+     2,
+     "ridizudi: directory nowhere: No such file or directory\n",
+     "",
+     ""},
+    {"a file, not a directory",
+     &cli::kRidizudi,
+     {"-C", "muses/RIDIZUDI.TXT"},
+     2,
+     "ridizudi: directory muses/RIDIZUDI.TXT: Not a directory\n",
+     "",
+     ""},
+    {"the second taken from the first, and missing there",
+     &cli::kRidizudi,
+     {"-C", "muses", "-C", "muses"},
+     2,
+     "ridizudi: directory muses: No such file or directory\n",
+     "",
+     ""},
+    {"no directory given",
+     &cli::kRidizudi,
+     {"-C"},
+     2,
+     "ridizudi: option -C needs a directory\n" + std::string(cli::kRidizudi.usage),
+     "",
+     ""},
+    {"the checker in a directory",
+     &cli::kRidizudiCheck,
+     {"-C", "muses"},
+     0,
+     "",
+     "lines 4, header ends at line 2, 1 muse,",
+     ""},
+    {"the checker's FILE taken from the directory",
+     &cli::kRidizudiCheck,
+     {"-C", "muses", "inner/RIDIZUDI.TXT"},
+     0,
+     "",
+     "lines 6, header ends at line 2, 2 muses,",
+     ""},
+    {"the checker in a second directory",
+     &cli::kRidizudiCheck,
+     {"--directory=muses", "-C", "inner"},
+     0,
+     "",
+     "lines 6, header ends at line 2, 2 muses,",
+     ""},
+    {"the checker in no such directory",
+     &cli::kRidizudiCheck,
+     {"-C", "nowhere", "RIDIZUDI.TXT"},
+     2,
+     "ridizudi-check: directory nowhere: No such file or directory\n",
+     "",
+     ""},
+};
+
+TEST(Options, TableOfDirectoriesOfBothPrograms) {
+  for (const DirectoryCase& c : kDirectoryCases) {
+    SCOPED_TRACE(c.name);
+    TempDir directory;
+    ASSERT_EQ(::mkdir(directory.pathOf("muses").c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(directory.pathOf("muses/inner").c_str(), 0700), 0);
+    directory.write("muses/RIDIZUDI.TXT", kOneMuse);
+    directory.write("muses/inner/RIDIZUDI.TXT", kInnerMuses);
+    auto expectedTree = treeOf(directory);
+    if (!c.pointerIn.empty()) expectedTree[c.pointerIn + "/" + kPointerFile] = kNewPointer;
+    PtyOptions options = programIn(directory);
+    options.program = binaryOf(*c.program);
+    options.arguments = c.arguments;
+    options.captureStandardError = true;
+    // Ends the notice wait at once; the terminal would echo it where nothing reads it.
+    if (c.status == 0 && c.program == &cli::kRidizudi) options.typedAhead = "x";
+    PtyRun run(options);
+    // A directory that cannot be entered is told at once: the notice is never drawn.
+    ASSERT_TRUE(exitedWith(run.waitExit(c.status == 0 ? kDefaultDeadline : kNoWait), c.status))
+        << run.screen().screenText() << run.standardError();
+    EXPECT_EQ(run.standardError(), c.standardError);
+    const std::string out = asWritten(run.terminalOutput());
+    if (c.status != 0) {
+      EXPECT_EQ(out, "") << "nothing drawn, nothing written";
+      EXPECT_TRUE(sameSettings(run.initialSettings(), run.settingsNow()));
+    } else if (c.program == &cli::kRidizudi) {
+      EXPECT_NE(run.screen().screenText().find(c.shown), std::string::npos)
+          << run.screen().screenText();
+      expectTerminalGivenBack(run);
+    } else {
+      EXPECT_NE(out.find("\n" + c.shown), std::string::npos) << out;
+    }
+    EXPECT_EQ(treeOf(directory), expectedTree) << "the pointer file of that directory alone";
   }
 }
 
