@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdio>  // renameat
 
 namespace ridizudi {
 
@@ -14,8 +14,8 @@ namespace {
 
 struct SystemFileSystem final : FileSystem {
   int open(const char* path, int flags, mode_t mode) override { return ::open(path, flags, mode); }
-  int openAt(int directoryFd, const char* name, int flags) override {
-    return ::openat(directoryFd, name, flags);
+  int openAt(int directoryFd, const char* name, int flags, mode_t mode) override {
+    return ::openat(directoryFd, name, flags, mode);
   }
   ssize_t pread(int fd, void* bytes, std::size_t count, off_t offset) override {
     return ::pread(fd, bytes, count, offset);
@@ -26,20 +26,20 @@ struct SystemFileSystem final : FileSystem {
   int fsync(int fd) override { return ::fsync(fd); }
   int fchmod(int fd, mode_t mode) override { return ::fchmod(fd, mode); }
   int close(int fd) override { return ::close(fd); }
-  int rename(const char* from, const char* to) override { return std::rename(from, to); }
-  int unlink(const char* path) override { return ::unlink(path); }
+  int renameAt(int fromDirectoryFd, const char* from, int toDirectoryFd, const char* to) override {
+    return ::renameat(fromDirectoryFd, from, toDirectoryFd, to);
+  }
   int unlinkAt(int directoryFd, const char* name) override {
     return ::unlinkat(directoryFd, name, 0);
   }
   int flock(int fd, int operation) override { return ::flock(fd, operation); }
   int stat(const char* path, struct stat* st) override { return ::stat(path, st); }
-  int lstat(const char* path, struct stat* st) override { return ::lstat(path, st); }
   int fstat(int fd, struct stat* st) override { return ::fstat(fd, st); }
   int fstatAt(int directoryFd, const char* name, struct stat* st, int flags) override {
     return ::fstatat(directoryFd, name, st, flags);
   }
-  ssize_t readLink(const char* path, char* bytes, std::size_t size) override {
-    return ::readlink(path, bytes, size);
+  ssize_t readLinkAt(int directoryFd, const char* name, char* bytes, std::size_t size) override {
+    return ::readlinkat(directoryFd, name, bytes, size);
   }
   int listDirectory(int directoryFd, std::vector<std::string>& names) override {
     // The listing reads through a copy, so closing it leaves the caller's descriptor open.

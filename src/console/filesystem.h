@@ -17,22 +17,23 @@ struct FileSystem {
   virtual ~FileSystem() = default;
 
   virtual int open(const char* path, int flags, mode_t mode) = 0;
-  virtual int openAt(int directoryFd, const char* name, int flags) = 0;
+  // `mode` counts only where the flags may create the file.
+  virtual int openAt(int directoryFd, const char* name, int flags, mode_t mode) = 0;
   virtual ssize_t pread(int fd, void* bytes, std::size_t count, off_t offset) = 0;
   virtual ssize_t write(int fd, const void* bytes, std::size_t count) = 0;
   virtual int fsync(int fd) = 0;
   virtual int fchmod(int fd, mode_t mode) = 0;
   virtual int close(int fd) = 0;
-  virtual int rename(const char* from, const char* to) = 0;
-  virtual int unlink(const char* path) = 0;
+  virtual int renameAt(int fromDirectoryFd, const char* from, int toDirectoryFd,
+                       const char* to) = 0;
   virtual int unlinkAt(int directoryFd, const char* name) = 0;
   virtual int flock(int fd, int operation) = 0;
   virtual int stat(const char* path, struct stat* st) = 0;
-  virtual int lstat(const char* path, struct stat* st) = 0;
   virtual int fstat(int fd, struct stat* st) = 0;
   virtual int fstatAt(int directoryFd, const char* name, struct stat* st, int flags) = 0;
-  // The bytes of a symbolic link's target, as readlink gives them.
-  virtual ssize_t readLink(const char* path, char* bytes, std::size_t size) = 0;
+  // The bytes of a symbolic link's target, as readlinkat gives them ("" for the link that the
+  // descriptor itself holds).
+  virtual ssize_t readLinkAt(int directoryFd, const char* name, char* bytes, std::size_t size) = 0;
   // The names in an open directory, "." and ".." among them; the descriptor stays open.
   virtual int listDirectory(int directoryFd, std::vector<std::string>& names) = 0;
 };

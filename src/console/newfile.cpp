@@ -26,23 +26,29 @@ namespace {
 constexpr int kNameAttempts = 100;
 constexpr std::string_view kSuffix = ".new";
 
-// The new files of this process not yet in place, for the signal path. A name is copied in and
-// then marked used, so a handler sees only whole names. The program has one file open for writing
-// at a time; a few slots leave room. A name too long for a slot is not kept: a killed run's
-// leftover is then still removed by the next create.
+// The new files of this process not yet in place, for the signal path: each by its name in the
+// directory it is made in, whose descriptor the slot holds (so the handler removes that name
+// there and nowhere else, however the directory's path is renamed meanwhile). A name is copied in
+// and then marked used, so a handler sees only whole names. The program has one file open for
+// writing at a time; a few slots leave room. A name too long for a slot, or one whose directory
+// cannot be held, is not kept: a killed run's leftover is then still removed by the next create.
+// A name holds this process's id and a count of its own, so it alone tells a slot.
 constexpr std::size_t kSlots = 4;
-constexpr std::size_t kLongestName = 4096;
+constexpr std::size_t kLongestName = 256;
 struct PendingSlot {
   std::array<char, kLongestName> name{};
+  int directory = -1;
   volatile sig_atomic_t used = 0;
   int holder = -1;  // keeps the new file's lock from its create over the rename (main path only)
 };
 std::array<PendingSlot, kSlots> gPending;
 
-PendingSlot* keepPending(const std::string& name) {
+PendingSlot* keepPending(int directoryFd, const std::string& name) {
   if (name.size() >= kLongestName) return nullptr;
   for (PendingSlot& slot : gPending) {
     if (slot.used) continue;
+    slot.directory = ::fcntl(directoryFd, F_DUPFD_CLOEXEC, 0);
+    if (slot.directory < 0) return nullptr;
     std::memcpy(slot.name.data(), name.c_str(), name.size() + 1);
     std::atomic_signal_fence(std::memory_order_seq_cst);  // the name is whole before it is used
     slot.used = 1;
@@ -61,8 +67,11 @@ PendingSlot* findPending(const std::string& name) {
 void dropPending(PendingSlot* slot) {
   if (slot == nullptr) return;
   slot->used = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);  // unused before its descriptor goes
   if (slot->holder >= 0) ::close(slot->holder);
   slot->holder = -1;
+  if (slot->directory >= 0) ::close(slot->directory);
+  slot->directory = -1;
 }
 
 // The id of the process that made `name`, when it is a new file of the real leaf `stem` names:
@@ -87,8 +96,8 @@ std::optional<pid_t> makerOf(std::string_view name, std::string_view stem) {
 // A process that exists, or one that we may not signal, may still be writing its new file. This
 // process's own id counts only for the files it is writing now: under a fixed id (the entry
 // point of a container) the others are those of earlier runs.
-bool mayStillBeWriting(pid_t maker, const std::string& path) {
-  if (maker == ::getpid()) return findPending(path) != nullptr;
+bool mayStillBeWriting(pid_t maker, const std::string& name) {
+  if (maker == ::getpid()) return findPending(name) != nullptr;
   return ::kill(maker, 0) == 0 || errno == EPERM;
 }
 
@@ -96,39 +105,35 @@ bool mayStillBeWriting(pid_t maker, const std::string& path) {
 // maker's id says, so that an id taken again by another process keeps nothing for ever.
 constexpr time_t kOldestSave = time_t{24} * 60 * 60;
 
-bool openRefused(int error) {
-  return error == EACCES || error == EPERM;
-}
-
 // The lock tells of a run whose id this one cannot see: one on another host sharing the
 // directory, in another pid namespace, or under the same id in another container. Each run holds
 // a lock on its new file from the create to the rename; a shared lock tried on a descriptor open
-// for reading fails exactly while it is held, and needs no right to write the file, so another
-// user's file is tested as well as one's own (and over NFS, where an exclusive lock needs write
-// access). A file that cannot be opened at all may be another user's, still being written: it is
-// kept, and its owner's next run removes it. Where the file system has no locks, the maker's id
-// alone decides (the caller has found it gone). The lock is only ever tried, never waited for,
-// and is held over the unlink, so that a run that made the file and had not locked it yet finds
-// it gone and takes another name.
-void removeUnlessHeld(FileSystem& fs, int directoryFd, const char* name) {
-  int fd = -1;
+// for reading fails exactly while it is held and needs no right to write the file (over NFS an
+// exclusive lock needs write access). A file that cannot be opened is kept, and tried again by
+// the next run. Where the file system has no locks, the maker's id alone decides (the caller has
+// found it gone). The lock is only ever tried, never waited for, and is held over the unlink, so
+// that a run that made the file and had not locked it yet finds it gone and takes another name.
+void removeUnlessHeld(FileSystem& fs, int directoryFd, const char* name, const struct stat& seen) {
+  const int fd =
+      fs.openAt(directoryFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) return;  // refused, or no longer there: one that should go is tried next time
   struct stat st {};
-  if (fs.fstatAt(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-    fd = fs.openAt(directoryFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && openRefused(errno)) return;
+  // What was opened is the file looked at, not another put in its place since.
+  const bool same = fs.fstat(fd, &st) == 0 && st.st_dev == seen.st_dev && st.st_ino == seen.st_ino;
+  if (same && !(fs.flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)) {
+    fs.unlinkAt(directoryFd, name);  // one that cannot go is tried next time
   }
-  if (fd >= 0 && fs.flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
-    fs.close(fd);
-    return;
-  }
-  fs.unlinkAt(directoryFd, name);  // one that cannot go is tried next time
-  if (fd >= 0) fs.close(fd);
+  fs.close(fd);
+}
+
+// Only a regular file of the running user can be a new file of one of its runs: any other name
+// under the pattern (another user's file, a link, a FIFO, a socket, a device) is left alone.
+bool oneOfOurs(const struct stat& st) {
+  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 // The last change of a leftover was more than a day ago.
-bool olderThanAnySave(FileSystem& fs, int directoryFd, const char* name) {
-  struct stat st {};
-  if (fs.fstatAt(directoryFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+bool olderThanAnySave(const struct stat& st) {
   return ::time(nullptr) - st.st_mtime > kOldestSave;
 }
 
@@ -145,36 +150,35 @@ bool holdNewFile(FileSystem& fs, int fd) {
 // never wait for each other, a stopped run holds up no other, and where locks do not work the
 // makers' ids still decide. The cost is this look through the directory at each create;
 // what is removed is only a name of the program's own pattern whose maker is gone.
-void removeStaleNewFiles(FileSystem& fs, const std::string& realPath) {
-  const std::string directory = directoryOf(realPath);
-  const int directoryFd =
-      fs.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC, 0);
+void removeStaleNewFiles(FileSystem& fs, int directoryFd, const std::string& leaf) {
+  const int listing = fs.openAt(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC, 0);
   std::vector<std::string> names;
   // The create that follows reports what is wrong.
-  if (directoryFd < 0) return;
-  if (fs.listDirectory(directoryFd, names) != 0) {
-    fs.close(directoryFd);
+  if (listing < 0) return;
+  if (fs.listDirectory(listing, names) != 0) {
+    fs.close(listing);
     return;
   }
   // Appended in steps: g++ 12 takes "." + std::string&& for an overlapping copy (-Wrestrict).
   std::string stem = ".";
-  stem += leafOf(realPath);
+  stem += leaf;
   stem += '.';
   for (const std::string& name : names) {
     const std::optional<pid_t> maker = makerOf(name, stem);
     if (!maker) continue;
-    std::string path = directory;
-    path += '/';
-    path += name;
-    if (*maker == ::getpid() && findPending(path) != nullptr) continue;  // being written now
-    if (olderThanAnySave(fs, directoryFd, name.c_str())) {
-      fs.unlinkAt(directoryFd, name.c_str());
+    if (*maker == ::getpid() && findPending(name) != nullptr) continue;  // being written now
+    struct stat st {};
+    if (fs.fstatAt(listing, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !oneOfOurs(st)) {
       continue;
     }
-    if (mayStillBeWriting(*maker, path)) continue;
-    removeUnlessHeld(fs, directoryFd, name.c_str());
+    if (olderThanAnySave(st)) {
+      fs.unlinkAt(listing, name.c_str());
+      continue;
+    }
+    if (mayStillBeWriting(*maker, name)) continue;
+    removeUnlessHeld(fs, listing, name.c_str(), st);
   }
-  fs.close(directoryFd);
+  fs.close(listing);
 }
 
 }  // namespace
@@ -191,16 +195,16 @@ std::string leafOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-int createNewFile(FileSystem& fs, const std::string& realPath, std::string& newPath, mode_t mode,
-                  bool keepMode) {
+int createNewFile(FileSystem& fs, int directoryFd, const std::string& leaf, std::string& newLeaf,
+                  mode_t mode, bool keepMode) {
   static unsigned counter = 0;
-  removeStaleNewFiles(fs, realPath);
-  const std::string stem =
-      directoryOf(realPath) + "/." + leafOf(realPath) + "." + std::to_string(::getpid()) + ".";
+  removeStaleNewFiles(fs, directoryFd, leaf);
+  const std::string stem = "." + leaf + "." + std::to_string(::getpid()) + ".";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    newPath = stem + std::to_string(counter++) + std::string(kSuffix);
-    PendingSlot* slot = keepPending(newPath);
-    const int fd = fs.open(newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    newLeaf = stem + std::to_string(counter++) + std::string(kSuffix);
+    PendingSlot* slot = keepPending(directoryFd, newLeaf);
+    const int fd = fs.openAt(directoryFd, newLeaf.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 && holdNewFile(fs, fd)) {
       // Only what the umask took away is given back, so the file never has more than `mode`;
       // where that fails it has less, and is still written.
@@ -213,29 +217,29 @@ int createNewFile(FileSystem& fs, const std::string& realPath, std::string& newP
     if (fd >= 0) fs.close(fd);  // removed by another run's sweep: the name is no longer ours
     dropPending(slot);          // the name is another's, or nothing was made
     if (error == EEXIST) continue;
-    newPath.clear();
+    newLeaf.clear();
     if (error == EROFS) raiseError(code::kDiskWriteProtect);
     if (error == EIO) raiseError(code::kDiskMediaError);
     raiseError(code::kTooManyFiles);
   }
-  newPath.clear();
+  newLeaf.clear();
   raiseError(code::kTooManyFiles);
 }
 
-void newFilePlaced(std::string& newPath) {
-  dropPending(findPending(newPath));
-  newPath.clear();
+void newFilePlaced(std::string& newLeaf) {
+  dropPending(findPending(newLeaf));
+  newLeaf.clear();
 }
 
-void removeNewFile(FileSystem& fs, std::string& newPath) {
-  if (newPath.empty()) return;
-  fs.unlink(newPath.c_str());
-  newFilePlaced(newPath);
+void removeNewFile(FileSystem& fs, int directoryFd, std::string& newLeaf) {
+  if (newLeaf.empty()) return;
+  fs.unlinkAt(directoryFd, newLeaf.c_str());
+  newFilePlaced(newLeaf);
 }
 
 void removePendingNewFilesNow() {
   for (PendingSlot& slot : gPending) {
-    if (slot.used) ::unlink(slot.name.data());
+    if (slot.used) ::unlinkat(slot.directory, slot.name.data(), 0);
   }
 }
 

@@ -16,22 +16,23 @@ struct FileSystem;
 std::string directoryOf(const std::string& path);
 std::string leafOf(const std::string& path);
 
-// Removes those left beside `realPath` by processes that are gone and that no run holds locked
-// (the lock tells of runs that the process id cannot), keeping one it may not open, and any whose
-// last change is more than a day old, then creates a new file under a name no one
-// holds, locked until it is placed or removed, and returns its descriptor; raises 67, 70 or 72
-// when it cannot. The name is known to the signal path before the file exists, so no moment has a
-// new file it cannot remove.
-// It is made with `mode`, and keeps all of it whatever the umask when `keepMode` is set.
-int createNewFile(FileSystem& fs, const std::string& realPath, std::string& newPath, mode_t mode,
-                  bool keepMode);
+// Removes those left beside `leaf` in `directoryFd` by processes that are gone and that no run
+// holds locked (the lock tells of runs that the process id cannot), keeping one it may not open,
+// and any whose last change is more than a day old; only regular files of the running user are
+// ever removed, since no other name can be one of its runs' new files. Then creates a new file
+// in the same directory under a name no one holds, locked until it is placed or removed, and
+// returns its descriptor, with its name in `newLeaf`; raises 67, 70 or 72 when it cannot. The
+// name is known to the signal path before the file exists, so no moment has a new file it cannot
+// remove. It is made with `mode`, and keeps all of it whatever the umask when `keepMode` is set.
+int createNewFile(FileSystem& fs, int directoryFd, const std::string& leaf, std::string& newLeaf,
+                  mode_t mode, bool keepMode);
 // The new file has taken the real name: nothing is left to remove.
-void newFilePlaced(std::string& newPath);
+void newFilePlaced(std::string& newLeaf);
 // The new file is given up: removed now.
-void removeNewFile(FileSystem& fs, std::string& newPath);
+void removeNewFile(FileSystem& fs, int directoryFd, std::string& newLeaf);
 
 // Async-signal-safe, for the ending signals: removes every new file of this process that has not
-// taken its real name.
+// taken its real name, by its name in the directory it was made in (held open for it).
 void removePendingNewFilesNow();
 
 }  // namespace ridizudi

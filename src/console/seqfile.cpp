@@ -38,7 +38,8 @@ constexpr std::size_t kMaxItemLength = 255;
 constexpr unsigned char kBlank = 0x20;
 constexpr unsigned char kComma = 0x2C;
 constexpr int kEnd = -1;  // what taking a byte gives once the data has ended
-constexpr mode_t kPermissionBits = 0777;
+// The pointer is data: read and write for all, less the umask, or what a replaced file of the
+// user's had of them; never an execute, set-id or sticky bit.
 constexpr mode_t kNewFileMode = 0666;
 
 // Bytes that the item reader appends without a rule of their own, so a run of them goes in whole.
@@ -71,11 +72,11 @@ struct EntryName {
   friend bool operator==(const EntryName&, const EntryName&) = default;
 };
 
-// None when the directory the name lies in does not exist.
-std::optional<EntryName> entryNameOf(FileSystem& fs, const std::string& path) {
+// None when the directory cannot be looked at.
+std::optional<EntryName> entryNameOf(FileSystem& fs, const PlacedName& place) {
   struct stat st {};
-  if (fs.stat(directoryOf(path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-  return EntryName{idOf(st), leafOf(path)};
+  if (fs.fstat(place.directory.fd(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+  return EntryName{idOf(st), place.leaf};
 }
 
 }  // namespace
@@ -108,7 +109,7 @@ struct SeqFile {
   int number = 0;
   FileMode mode = FileMode::Input;
   int fd = -1;
-  std::string path;  // the name as resolved in the table's directory; written, the file it reaches
+  std::string path;  // the name as resolved in the table's directory
 
   // Input
   FileId file;                        // the file that was opened, for the same-file checks
@@ -122,8 +123,10 @@ struct SeqFile {
   bool ended = false;                 // no more data, or the end mark was taken; never cleared
 
   // Output
-  EntryName name;       // the real name, which holds the old file until the close
-  std::string newPath;  // the new file, renamed over the real name at the close; empty after
+  PlacedName place;     // the real name in its directory, held open; the old file until the close
+  EntryName name;       // the same, told apart by the directory's identity
+  std::string newLeaf;  // the new file in the same directory, renamed over the real name at the
+                        // close; empty after
   std::array<char, kRecordSize> buffer{};
   std::size_t fill = 0;
 
@@ -132,7 +135,7 @@ struct SeqFile {
   // Releases without writing: a new file that was never renamed into place is removed.
   ~SeqFile() {
     if (fd >= 0) fs.close(fd);
-    removeNewFile(fs, newPath);
+    removeNewFile(fs, place.directory.fd(), newLeaf);
   }
 };
 
@@ -429,8 +432,8 @@ void writeByte(SeqFile& f, char byte) {
   f.buffer[f.fill++] = byte;
 }
 
-void syncDirectory(FileSystem& fs, const std::string& directory) {
-  int fd = fs.open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+void syncDirectory(FileSystem& fs, int directoryFd) {
+  int fd = fs.openAt(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return;  // a directory that cannot be opened cannot be synced either
   int result = fs.fsync(fd);
   int error = errno;
@@ -447,9 +450,12 @@ void finishOutput(SeqFile& f) {
   if (f.fs.fsync(f.fd) != 0) raiseStorageError();
   int fd = std::exchange(f.fd, -1);
   if (f.fs.close(fd) != 0 && errno != EINTR) raiseStorageError();
-  if (f.fs.rename(f.newPath.c_str(), f.path.c_str()) != 0) raiseStorageError();
-  newFilePlaced(f.newPath);
-  syncDirectory(f.fs, directoryOf(f.path));
+  const int directory = f.place.directory.fd();
+  if (f.fs.renameAt(directory, f.newLeaf.c_str(), directory, f.place.leaf.c_str()) != 0) {
+    raiseStorageError();
+  }
+  newFilePlaced(f.newLeaf);
+  syncDirectory(f.fs, directory);
 }
 
 // Opening
@@ -480,36 +486,74 @@ std::unique_ptr<SeqFile> openForReading(FileTable& files, std::string path) {
   return f;
 }
 
+// What the name leads to, links followed: a FIFO, device or directory there cannot be replaced
+// (67), and a file open for reading cannot be replaced or deleted (55). Looked at on a descriptor
+// that opens nothing for reading or writing; none when nothing is there.
+std::optional<struct stat> whatItLeadsTo(FileSystem& fs, const PlacedName& place) {
+  const int fd = fs.openAt(place.directory.fd(), place.leaf.c_str(), O_PATH | O_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  const bool seen = fs.fstat(fd, &st) == 0;
+  fs.close(fd);
+  if (!seen) return std::nullopt;
+  return st;
+}
+
+bool openForReadingAs(const FileTable& files, const struct stat& st) {
+  return std::any_of(files.open.begin(), files.open.end(), [&](const auto& entry) {
+    return entry->mode == FileMode::Input && entry->file == idOf(st);
+  });
+}
+
+bool beingWrittenAs(const FileTable& files, const EntryName& name) {
+  return std::any_of(files.open.begin(), files.open.end(), [&](const auto& entry) {
+    return entry->mode == FileMode::Output && entry->name == name;
+  });
+}
+
+// The permissions the new file is made with, and whether it keeps them whatever the umask. Only
+// a regular file of the user's with no other name keeps its read and write bits: a link replaced
+// is no file of ours, and a hard link may be another user's file planted under the name.
+struct NewMode {
+  mode_t mode = kNewFileMode;
+  bool kept = false;
+};
+
+NewMode modeOfWhatIsReplaced(FileSystem& fs, const PlacedName& place) {
+  const int fd =
+      fs.openAt(place.directory.fd(), place.leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (fd < 0) return {};
+  struct stat st {};
+  const bool ours =
+      fs.fstat(fd, &st) == 0 && isRegularFile(st) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+  fs.close(fd);
+  if (!ours) return {};
+  return {st.st_mode & kNewFileMode, true};
+}
+
 // The data goes to a new file that replaces the old one only when it is complete, so a crash or a
-// full disk never leaves a half-written pointer file; the old file stays until then.
+// full disk never leaves a half-written pointer file; the old file stays until then. The name is
+// placed once, on a directory held open, and every step after uses that descriptor.
 std::unique_ptr<SeqFile> openForWriting(FileTable& files, const std::string& name) {
-  std::string path = fileToWrite(files.fs, name);
-  auto entry = entryNameOf(files.fs, path);
+  std::optional<PlacedName> place = placeToWrite(files.fs, name);
+  if (!place) raiseError(code::kTooManyFiles);
+  auto entry = entryNameOf(files.fs, *place);
   if (!entry) raiseError(code::kTooManyFiles);
   // The same file open under another number is found first, before anything that stops a new file.
-  for (const auto& open : files.open) {
-    if (open->mode == FileMode::Output && open->name == *entry) raiseError(code::kFileAlreadyOpen);
-  }
-  struct stat st {};
-  if (files.fs.stat(path.c_str(), &st) == 0) {
+  if (beingWrittenAs(files, *entry)) raiseError(code::kFileAlreadyOpen);
+  if (const auto there = whatItLeadsTo(files.fs, *place)) {
     // What is in the way is left as it is: a name that is not a file cannot be created.
-    if (!isRegularFile(st)) raiseError(code::kTooManyFiles);
-    for (const auto& open : files.open) {
-      if (open->mode == FileMode::Input && open->file == idOf(st)) {
-        raiseError(code::kFileAlreadyOpen);
-      }
-    }
+    if (!isRegularFile(*there)) raiseError(code::kTooManyFiles);
+    if (openForReadingAs(files, *there)) raiseError(code::kFileAlreadyOpen);
   }
-  // A file replaced keeps its permissions (a link replaced is no file of ours to take them from);
-  // a new one gets what the umask leaves of read and write for all.
-  struct stat old {};
-  const bool replacing = files.fs.lstat(path.c_str(), &old) == 0 && isRegularFile(old);
-  const mode_t mode = replacing ? old.st_mode & kPermissionBits : kNewFileMode;
+  const NewMode mode = modeOfWhatIsReplaced(files.fs, *place);
   auto f = std::make_unique<SeqFile>(files.fs);
   f->mode = FileMode::Output;
-  f->path = std::move(path);
+  f->path = name;
+  f->place = std::move(*place);
   f->name = std::move(*entry);
-  f->fd = createNewFile(files.fs, f->path, f->newPath, mode, replacing);
+  f->fd = createNewFile(files.fs, f->place.directory.fd(), f->place.leaf, f->newLeaf, mode.mode,
+                        mode.kept);
   return f;
 }
 
@@ -733,24 +777,15 @@ void closeAll(FileTable& files) {
 }
 
 void deleteFile(FileTable& files, std::string_view name) {
-  std::string path = fileToWrite(files.fs, resolve(files, name));
-  auto entryName = entryNameOf(files.fs, path);
-  bool beingWritten =
-      entryName && std::any_of(files.open.begin(), files.open.end(), [&](const auto& entry) {
-        return entry->mode == FileMode::Output && entry->name == *entryName;
-      });
+  const std::optional<PlacedName> place = placeToWrite(files.fs, resolve(files, name));
+  if (!place) raiseError(code::kFileNotFound);
   // A file open for writing exists under its name from the open on, though its data comes later.
-  if (beingWritten) raiseError(code::kFileAlreadyOpen);
-  struct stat st {};
-  if (files.fs.stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
-    raiseError(code::kFileNotFound);
-  }
-  for (const auto& entry : files.open) {
-    if (entry->mode == FileMode::Input && entry->file == idOf(st)) {
-      raiseError(code::kFileAlreadyOpen);
-    }
-  }
-  if (files.fs.unlink(path.c_str()) != 0) {
+  const auto entry = entryNameOf(files.fs, *place);
+  if (entry && beingWrittenAs(files, *entry)) raiseError(code::kFileAlreadyOpen);
+  const auto there = whatItLeadsTo(files.fs, *place);
+  if (!there || S_ISDIR(there->st_mode)) raiseError(code::kFileNotFound);
+  if (openForReadingAs(files, *there)) raiseError(code::kFileAlreadyOpen);
+  if (files.fs.unlinkAt(place->directory.fd(), place->leaf.c_str()) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) raiseError(code::kFileNotFound);
     raiseStorageError();
   }

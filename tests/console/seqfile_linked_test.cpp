@@ -90,6 +90,31 @@ const LinkCase kLinkCases[] = {
        link(dir, "sub/NEW.LOC");
      },
      "sub/NEW.LOC", false, true},
+    {"to a file not made yet, through a link of ours to a directory of ours",
+     [](const TempDir& dir) {
+       makeDirectory(dir, "sub", ::geteuid());
+       ASSERT_EQ(::symlink("sub", dir.pathOf("via").c_str()), 0);
+       link(dir, "via/NEW.LOC");
+     },
+     "sub/NEW.LOC", true},
+    // The other user could point their link at any directory of ours, or change it meanwhile.
+    {"to a file not made yet, through another user's link to a directory of ours",
+     [](const TempDir& dir) {
+       makeDirectory(dir, "sub", ::geteuid());
+       ASSERT_EQ(::symlink("sub", dir.pathOf("via").c_str()), 0);
+       ASSERT_EQ(::lchown(dir.pathOf("via").c_str(), kOtherUser, ::getegid()), 0);
+       link(dir, "via/NEW.LOC");
+     },
+     "sub/NEW.LOC", false, true},
+    {"to a file of ours, through another user's link to a directory of ours",
+     [](const TempDir& dir) {
+       makeDirectory(dir, "sub", ::geteuid());
+       makeFile(dir, "sub/T.LOC", ::geteuid());
+       ASSERT_EQ(::symlink("sub", dir.pathOf("via").c_str()), 0);
+       ASSERT_EQ(::lchown(dir.pathOf("via").c_str(), kOtherUser, ::getegid()), 0);
+       link(dir, "via/T.LOC");
+     },
+     "sub/T.LOC", false, true},
     {"to a file not made yet in a directory that is not there",
      [](const TempDir& dir) { link(dir, "gone/NEW.LOC"); }, "gone/NEW.LOC", false},
     {"to another link to a file of ours",

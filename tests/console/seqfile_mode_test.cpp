@@ -1,6 +1,8 @@
-// The permissions of a file written: a replaced file keeps the old one's, a new one gets what
-// the umask leaves.
+// The permissions of a file written: a replaced regular file of the user's with no other name
+// keeps the old one's read and write bits, any other file is made as a new one is, with what the
+// umask leaves.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <optional>
@@ -8,6 +10,7 @@
 
 #include "seqfile_fixture.h"
 #include "support/failing_file_system.h"
+#include "support/umask.h"
 
 namespace ridizudi::testing {
 namespace {
@@ -21,18 +24,6 @@ mode_t permissionsOf(const std::string& path) {
   return st.st_mode & 07777;
 }
 
-// The umask for the length of a scope.
-class Umask {
- public:
-  explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
-  ~Umask() { ::umask(saved_); }
-  Umask(const Umask&) = delete;
-  Umask& operator=(const Umask&) = delete;
-
- private:
-  mode_t saved_;
-};
-
 std::string inOctal(const char* label, std::optional<mode_t> mode) {
   if (!mode) return std::string(label) + "none";
   char digits[8];
@@ -40,8 +31,9 @@ std::string inOctal(const char* label, std::optional<mode_t> mode) {
   return label + std::string(digits);
 }
 
-// The new file is made with the old one's permissions (so it never has more, even for a moment)
-// and keeps them whatever the umask; a file made where there was none gets what the umask leaves.
+// The new file is made with the old one's read and write bits (so it never has more, even for a
+// moment) and keeps them whatever the umask; the pointer is data, so no execute, set-id or sticky
+// bit is kept. A file made where there was none gets what the umask leaves.
 TEST(ReplacedFile, KeepsTheOldPermissionsFromItsCreateOn) {
   struct Case {
     std::optional<mode_t> old;  // none: no file yet
@@ -49,10 +41,11 @@ TEST(ReplacedFile, KeepsTheOldPermissionsFromItsCreateOn) {
     mode_t made;
   };
   const Case cases[] = {
-      {0644, 022, 0644},         {0600, 022, 0600},         {0640, 022, 0640},
-      {0666, 022, 0666},         {0604, 077, 0604},         {0400, 022, 0400},
-      {0000, 022, 0000},         {04755, 022, 0755},        {02770, 0, 0770},
-      {std::nullopt, 022, 0644}, {std::nullopt, 077, 0600}, {std::nullopt, 0, 0666},
+      {0644, 022, 0644},         {0600, 022, 0600},       {0640, 022, 0640},
+      {0666, 022, 0666},         {0604, 077, 0604},       {0400, 022, 0400},
+      {0000, 022, 0000},         {04755, 022, 0644},      {02770, 0, 0660},
+      {0777, 077, 0666},         {01711, 022, 0600},      {std::nullopt, 022, 0644},
+      {std::nullopt, 077, 0600}, {std::nullopt, 0, 0666},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(inOctal("old ", c.old) + inOctal(", umask ", c.umask));
@@ -72,7 +65,54 @@ TEST(ReplacedFile, KeepsTheOldPermissionsFromItsCreateOn) {
     EXPECT_EQ(dir.read("P.LOC"), kNew);
     EXPECT_EQ(permissionsOf(dir.pathOf("P.LOC")), c.made);
     ASSERT_FALSE(fs.createModes.empty());
-    EXPECT_EQ(fs.createModes.back(), c.old ? *c.old & 0777 : 0666);
+    EXPECT_EQ(fs.createModes.back(), c.old ? *c.old & 0666 : 0666);
+  }
+}
+
+// A name that is a second link to a file, or a file of another user, tells nothing of what the
+// user wants the pointer's permissions to be: another user may have planted it (a hard link to
+// their set-id file, say). The new file is made as a new one is, and the file behind the name
+// keeps its own permissions and bytes.
+TEST(ReplacedFile, KeepsNoPermissionsFromAHardLinkOrAnotherUsersFile) {
+  constexpr uid_t kOtherUser = 65534;
+  struct Case {
+    const char* what;
+    mode_t old;
+    bool hardLink;  // P.LOC is a second name of OTHER
+    uid_t owner;
+  };
+  const Case cases[] = {
+      {"a hard link to a file of ours", 0600, true, ::geteuid()},
+      {"a hard link to another user's set-id file", 04777, true, kOtherUser},
+      {"another user's file", 0666, false, kOtherUser},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.owner != ::geteuid() && ::geteuid() != 0) continue;  // cannot be made here
+    TempDir dir;
+    const std::string planted = c.hardLink ? "OTHER" : "P.LOC";
+    dir.write(planted, kOld);
+    ASSERT_EQ(::chown(dir.pathOf(planted).c_str(), c.owner, ::getegid()), 0);
+    ASSERT_EQ(::chmod(dir.pathOf(planted).c_str(), c.old), 0);
+    if (c.hardLink) {
+      ASSERT_EQ(::link(dir.pathOf("OTHER").c_str(), dir.pathOf("P.LOC").c_str()), 0);
+    }
+    FailingFileSystem fs;
+    {
+      Umask mask(022);
+      FileTable files(dir.path, fs);
+      openFile(files, 2, "P.LOC", FileMode::Output);
+      writeNumberLine(files, 2, makeSingle(57));
+      closeFile(files, 2);
+    }
+    EXPECT_EQ(dir.read("P.LOC"), kNew);
+    EXPECT_EQ(permissionsOf(dir.pathOf("P.LOC")), 0644);
+    ASSERT_FALSE(fs.createModes.empty());
+    EXPECT_EQ(fs.createModes.back(), 0666);
+    if (c.hardLink) {
+      EXPECT_EQ(dir.read("OTHER"), kOld);
+      EXPECT_EQ(permissionsOf(dir.pathOf("OTHER")), c.old);
+    }
   }
 }
 

@@ -2,13 +2,21 @@
 // removes those of processes that are gone, and nothing else.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <functional>
+#include <iostream>
+#include <utility>
 
+#include "console/newfile.h"
 #include "seqfile_fixture.h"
 #include "support/failing_file_system.h"
 
@@ -223,8 +231,9 @@ TEST(Sweep, KeepsALeftoverItCannotTellIsOneAndItsOwnersNextRunRemovesIt) {
 }
 
 // The same with real owners: a run of another user (in a shared directory that is not sticky,
-// so that it may remove what it likes there) keeps a leftover of ours that it may not open, and
-// one that our run still holds; our next run removes both once they are let go.
+// so that it may remove what it likes there) removes none of our leftovers, neither one that it
+// may not open, nor one that our run still holds, nor one let go: they are no new files of its
+// runs. Our next run removes all three once they are let go.
 TEST(Sweep, ARunOfAnotherUserKeepsOurLeftoversThatItCannotTell) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to run as another user";
   constexpr uid_t kOtherUser = 65534;
@@ -256,11 +265,84 @@ TEST(Sweep, ARunOfAnotherUserKeepsOurLeftoversThatItCannotTell) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(shared.exists(unreadable));
   EXPECT_TRUE(shared.exists(held));
-  EXPECT_FALSE(shared.exists(free));
+  EXPECT_TRUE(shared.exists(free));
 
   ::close(holder);
   saveBeside(shared.path);
   EXPECT_EQ(shared.names(), std::vector<std::string>{"P.LOC"});
+}
+
+// What may lie under the pattern of the new files' names besides a leftover of ours: the sweep
+// removes only a regular file of the user who runs it (none other can be one of its runs' new
+// files), and leaves every other name alone, whoever put it there, in a shared directory that is
+// not sticky too.
+TEST(Sweep, RemovesOnlyRegularFilesOfTheRunningUser) {
+  constexpr uid_t kOtherUser = 65534;
+  const bool root = ::geteuid() == 0;
+  TempDir shared;
+  ASSERT_EQ(::chmod(shared.path.c_str(), 0777), 0);
+  shared.write("ELSEWHERE", "kept\r\n");
+  struct Planted {
+    const char* what;
+    std::function<bool(const std::string&)> make;  // false: cannot be made here
+    uid_t owner;
+    bool removed;
+    bool dayOld = false;
+  };
+  auto regular = [&](const std::string& path) {
+    shared.write(leafOf(path), " 3 \r\n");
+    return true;
+  };
+  auto symlink = [&](const std::string& path) {
+    return ::symlink(shared.pathOf("ELSEWHERE").c_str(), path.c_str()) == 0;
+  };
+  auto fifo = [](const std::string& path) { return ::mkfifo(path.c_str(), 0666) == 0; };
+  auto socket = [](const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+  };
+  // A device like the null device: where devices cannot be made (a container), the case goes.
+  auto device = [](const std::string& path) {
+    return ::mknod(path.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+  };
+  const Planted planted[] = {
+      {"a leftover of ours", regular, ::geteuid(), true},
+      {"a link of ours", symlink, ::geteuid(), false},
+      {"a FIFO of ours", fifo, ::geteuid(), false},
+      {"a socket of ours", socket, ::geteuid(), false},
+      {"another user's regular file", regular, kOtherUser, false},
+      {"another user's link", symlink, kOtherUser, false},
+      {"another user's FIFO", fifo, kOtherUser, false},
+      {"another user's socket", socket, kOtherUser, false},
+      {"another user's device", device, kOtherUser, false},
+      {"another user's day-old regular file", regular, kOtherUser, false, true},
+  };
+  std::vector<std::pair<std::string, bool>> names;  // each planted name, and whether it goes
+  int count = 0;
+  for (const Planted& p : planted) {
+    if (p.owner != ::geteuid() && !root) continue;  // cannot be given to another user here
+    const std::string name = newFileName("P.LOC", goneProcess(), count++);
+    const std::string path = shared.pathOf(name);
+    if (!p.make(path)) {
+      std::cerr << "not made here: " << p.what << "\n";
+      continue;
+    }
+    ASSERT_EQ(::lchown(path.c_str(), p.owner, ::getegid()), 0) << p.what;
+    if (p.dayOld) ageByTwoDays(path);
+    names.emplace_back(name, p.removed);
+  }
+  saveBeside(shared.path);
+  for (const auto& [name, removed] : names) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(shared.pathOf(name).c_str(), &st) != 0, removed) << name;
+  }
+  EXPECT_EQ(shared.read("ELSEWHERE"), "kept\r\n");
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // A file system that does what the real one does, except for the calls a test plans to fail: each
 // planned fault makes one call (or every call) of a kind, on a path that ends a given way, answer
-// with an errno of the test's choice, or cut short.
+// with an errno of the test's choice, or cut short. A test may also act between calls (to change
+// the names on disk as another user would), through `beforeCall`.
 #pragma once
 
 #include <fcntl.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,11 +27,9 @@ enum class FileCall {
   Fchmod,
   Close,
   Rename,
-  Unlink,
   UnlinkAt,
   Flock,
   Stat,
-  Lstat,
   Fstat,
   FstatAt,
   ReadLink,
@@ -44,7 +44,9 @@ constexpr int kCutShort = 0;
 struct Fault {
   FileCall call;
   // The end of the path the call works on, "" for any; a directory's path ends with "/". A call
-  // on a descriptor works on the path it was opened by; a rename on the path it moves.
+  // on a descriptor works on the path it was opened by, one on a name in a directory on the
+  // directory's path and the name; a rename on the path it moves. An open that may create a
+  // file is an Open, whether by path or in a directory.
   std::string_view on;
   int error;
   int occurrence = 1;  // which of the calls that match fails, from 1; 0 for every one
@@ -58,6 +60,8 @@ class FailingFileSystem final : public FileSystem {
   void plan(Fault fault) { faults_.push_back(fault); }
 
   std::vector<mode_t> createModes;  // the mode each open that may create a file asked for
+  // Called before each call with its kind and path, before any fault is looked for.
+  std::function<void(FileCall, const std::string&)> beforeCall;
 
   int open(const char* path, int flags, mode_t mode) override {
     if ((flags & O_CREAT) != 0) createModes.push_back(mode);
@@ -66,10 +70,14 @@ class FailingFileSystem final : public FileSystem {
     if (fd >= 0) paths_[fd] = pathOf(path, flags);
     return fd;
   }
-  int openAt(int directoryFd, const char* name, int flags) override {
-    const std::string path = paths_[directoryFd] + name;
-    if (const Fault* fault = due(FileCall::OpenAt, path, flags)) return fail(*fault);
-    const int fd = real().openAt(directoryFd, name, flags);
+  int openAt(int directoryFd, const char* name, int flags, mode_t mode) override {
+    const std::string path = pathOf(joined(directoryFd, name), flags);
+    const bool creates = (flags & O_CREAT) != 0;
+    if (creates) createModes.push_back(mode);
+    if (const Fault* fault = due(creates ? FileCall::Open : FileCall::OpenAt, path, flags)) {
+      return fail(*fault);
+    }
+    const int fd = real().openAt(directoryFd, name, flags, mode);
     if (fd >= 0) paths_[fd] = path;
     return fd;
   }
@@ -104,16 +112,14 @@ class FailingFileSystem final : public FileSystem {
     if (const Fault* fault = due(FileCall::Close, path)) return fail(*fault);
     return result;
   }
-  int rename(const char* from, const char* to) override {
-    if (const Fault* fault = due(FileCall::Rename, from)) return fail(*fault);
-    return real().rename(from, to);
-  }
-  int unlink(const char* path) override {
-    if (const Fault* fault = due(FileCall::Unlink, path)) return fail(*fault);
-    return real().unlink(path);
+  int renameAt(int fromDirectoryFd, const char* from, int toDirectoryFd, const char* to) override {
+    if (const Fault* fault = due(FileCall::Rename, joined(fromDirectoryFd, from))) {
+      return fail(*fault);
+    }
+    return real().renameAt(fromDirectoryFd, from, toDirectoryFd, to);
   }
   int unlinkAt(int directoryFd, const char* name) override {
-    if (const Fault* fault = due(FileCall::UnlinkAt, paths_[directoryFd] + name)) {
+    if (const Fault* fault = due(FileCall::UnlinkAt, joined(directoryFd, name))) {
       return fail(*fault);
     }
     return real().unlinkAt(directoryFd, name);
@@ -126,23 +132,21 @@ class FailingFileSystem final : public FileSystem {
     if (const Fault* fault = due(FileCall::Stat, path)) return fail(*fault);
     return real().stat(path, st);
   }
-  int lstat(const char* path, struct stat* st) override {
-    if (const Fault* fault = due(FileCall::Lstat, path)) return fail(*fault);
-    return real().lstat(path, st);
-  }
   int fstat(int fd, struct stat* st) override {
     if (const Fault* fault = due(FileCall::Fstat, paths_[fd])) return fail(*fault);
     return real().fstat(fd, st);
   }
   int fstatAt(int directoryFd, const char* name, struct stat* st, int flags) override {
-    if (const Fault* fault = due(FileCall::FstatAt, paths_[directoryFd] + name)) {
+    if (const Fault* fault = due(FileCall::FstatAt, joined(directoryFd, name))) {
       return fail(*fault);
     }
     return real().fstatAt(directoryFd, name, st, flags);
   }
-  ssize_t readLink(const char* path, char* bytes, std::size_t size) override {
-    if (const Fault* fault = due(FileCall::ReadLink, path)) return fail(*fault);
-    return real().readLink(path, bytes, size);
+  ssize_t readLinkAt(int directoryFd, const char* name, char* bytes, std::size_t size) override {
+    if (const Fault* fault = due(FileCall::ReadLink, joined(directoryFd, name))) {
+      return fail(*fault);
+    }
+    return real().readLinkAt(directoryFd, name, bytes, size);
   }
   int listDirectory(int directoryFd, std::vector<std::string>& names) override {
     if (const Fault* fault = due(FileCall::ListDirectory, paths_[directoryFd])) {
@@ -154,14 +158,24 @@ class FailingFileSystem final : public FileSystem {
  private:
   static FileSystem& real() { return realFileSystem(); }
 
-  static std::string pathOf(const char* path, int flags) {
-    std::string text(path);
+  static std::string pathOf(std::string text, int flags) {
     if ((flags & O_DIRECTORY) != 0 && !text.ends_with('/')) text += '/';
     return text;
   }
 
+  // The path of `name` in the directory `directoryFd` was opened by: the directory's own for ""
+  // and ".".
+  std::string joined(int directoryFd, const char* name) {
+    std::string path = directoryFd == AT_FDCWD ? std::string() : paths_[directoryFd];
+    const std::string_view leaf(name);
+    if (leaf.empty() || leaf == ".") return path;
+    if (!path.empty() && !path.ends_with('/')) path += '/';
+    return path += leaf;
+  }
+
   // The fault this call is to answer with, if any; counts the call for every fault it matches.
   const Fault* due(FileCall call, const std::string& path, int flags = 0) {
+    if (beforeCall) beforeCall(call, path);
     const Fault* answer = nullptr;
     for (std::size_t i = 0; i < faults_.size(); ++i) {
       const Fault& fault = faults_[i];
