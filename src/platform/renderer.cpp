@@ -404,9 +404,10 @@ std::string leaveBytes(const Frame& frame, TerminalSize size) {
 
 namespace {
 
-// A row of the model that shows something: a glyph, or a colour other than the normal ones.
-bool holdsSomething(const Frame& frame, int row) {
-  for (int column = 1; column <= kColumns; ++column) {
+// A row of the model that shows something in its first `columns` cells: a glyph, or a colour
+// other than the normal ones.
+bool holdsSomething(const Frame& frame, int row, int columns) {
+  for (int column = 1; column <= columns; ++column) {
     const Cell cell = frame.cells[indexOf(row, column)];
     if (cp437Glyph(cell.code) != U' ' || cell.attribute != kNormalAttribute) return true;
   }
@@ -439,7 +440,7 @@ std::string closingBytes(const Frame& frame, TerminalSize size, TerminalTraits t
   const Visible visible = visibleOf(size);
   int lastHolding = 0;
   for (int row = visible.rows + 1; row <= kRows; ++row) {
-    if (holdsSomething(frame, row)) lastHolding = row;
+    if (holdsSomething(frame, row, kColumns)) lastHolding = row;
   }
   // The pen as a look: after a reset it has the default colours, which with the PC colours are
   // no attribute's.
@@ -467,6 +468,21 @@ std::string closingBytes(const Frame& frame, TerminalSize size, TerminalTraits t
         appendUtf8(out, cp437Glyph(cell.code));
       }
       atRowStart = written == 0;
+    }
+  } else {
+    // The shell's prompt writes from the cursor on: it goes below the last row at or under it
+    // that shows something, a line feed scrolling when that row is the terminal's last.
+    const CursorPlace cursor = clippedCursor(frame, visible);
+    int lastShown = 0;
+    for (int row = cursor.row; row <= visible.rows; ++row) {
+      if (holdsSomething(frame, row, visible.columns)) lastShown = row;
+    }
+    if (lastShown == visible.rows) {
+      out += cheapestMove(cursor, {visible.rows, 1});
+      out += toDefaultColours(look);  // the row scrolled in may take the pen's colours
+      out += kLineFeed;
+    } else if (lastShown != 0) {
+      out += cheapestMove(cursor, {lastShown + 1, 1});
     }
   }
   out += toDefaultColours(look);

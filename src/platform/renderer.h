@@ -57,8 +57,11 @@ std::string leaveBytes(const Frame& frame, TerminalSize size);
 // rows below the terminal's last one, up to the last that shows something, are written under it
 // as lines (the terminal scrolls them into view), each up to its last cell that is not a blank in
 // the default colours, so a row in other colours keeps them across its width; the cursor ends on
-// a fresh row. Then the colours reset unless the pen has the default ones, autowrap on, and the
-// cursor shown if hidden. The pen is carried through, so no SGR repeats what it already gives.
+// a fresh row. Otherwise, when the cursor's row or one below it that the terminal shows holds
+// something, the cursor goes to the row after the last of them (a line feed scrolls the terminal
+// when that is its last row), so the shell's prompt writes over nothing. Then the colours reset
+// unless the pen has the default ones, autowrap on, and the cursor shown if hidden. The pen is
+// carried through, so no SGR repeats what it already gives.
 std::string closingBytes(const Frame& frame, TerminalSize size, TerminalTraits traits,
                          std::optional<std::uint8_t> pen);
 

@@ -114,7 +114,8 @@ TEST(PresentPlan, WhatEachPresentWrites) {
 }
 
 // The rows below a small terminal's last one: written only when one of them holds something,
-// up to the last that does; the cursor then on a fresh row, the prompt's.
+// up to the last that does; the cursor then on a fresh row, the prompt's. Otherwise the cursor
+// stays unless its row or one below it holds something, and then goes below them.
 TEST(PresentPlan, TheEndOnASmallTerminal) {
   const struct {
     const char* name;
@@ -124,8 +125,14 @@ TEST(PresentPlan, TheEndOnASmallTerminal) {
     int cursorRow;
     int cursorColumn;
   } cases[] = {
-      {"25 rows: nothing changes", 25, {{25, "row 25"}}, {"", "row 25"}, 24, 5},
-      {"24 rows, row 25 blank: nothing changes", 24, {{24, "row 24"}}, {"row 24"}, 24, 5},
+      {"25 rows, nothing at or below the cursor: nothing changes",
+       25,
+       {{23, "row 23"}},
+       {"row 23", "", ""},
+       24,
+       5},
+      {"25 rows, row 25 below the cursor", 25, {{25, "row 25"}}, {"row 25", ""}, 25, 1},
+      {"24 rows, row 24 under the cursor", 24, {{24, "row 24"}}, {"row 24", ""}, 24, 1},
       {"24 rows, row 25 holds something",
        24,
        {{24, "row 24"}, {25, "row 25"}},

@@ -287,6 +287,45 @@ TEST(RendererBytes, ClosingOnASmallTerminalRepeatsNoRendition) {
   }
 }
 
+// Where the cursor's row, or one below it that the terminal shows, holds something, the cursor
+// goes to the row after the last of them, by the cheapest move or by a line feed that scrolls the
+// terminal when that row is its last, the pen in the default colours before it; text beyond the
+// terminal's columns is not shown, so it holds the cursor nowhere.
+TEST(RendererBytes, ClosingTakesTheCursorOffTheTextItWouldWriteOver) {
+  Frame onCursorRow;
+  onCursorRow.cursorRow = 24;
+  onCursorRow.cursorVisible = true;
+  put(onCursorRow, 24, 1, "row 24");
+  Frame belowCursor = onCursorRow;
+  belowCursor.cursorRow = 22;
+  Frame pastTheColumns;
+  pastTheColumns.cursorRow = 24;
+  pastTheColumns.cursorVisible = true;
+  put(pastTheColumns, 12, 50, "right");
+  constexpr TerminalSize kTwelve{12, kColumns};
+  const struct {
+    const char* name;
+    const Frame& frame;
+    TerminalSize size;
+    std::optional<std::uint8_t> pen;
+    const char* bytes;
+  } cases[] = {
+      {"on the cursor's row, a row free below", onCursorRow, kFull, kNormalAttribute,
+       "\r\n\x1b[?7h"},
+      {"two rows below the cursor", belowCursor, kFull, kNormalAttribute, "\x1b[3B\x1b[?7h"},
+      {"on the last row", onCursorRow, TerminalSize{24, kColumns}, kNormalAttribute, "\n\x1b[?7h"},
+      {"on the last row, the pen in the bar's colours", onCursorRow, TerminalSize{24, kColumns},
+       kBarColours, "\x1b[m\n\x1b[?7h"},
+      {"past the terminal's columns", pastTheColumns, TerminalSize{12, 40}, kNormalAttribute,
+       "\x1b[?7h"},
+      {"the rows below written as lines", onCursorRow, kTwelve, kNormalAttribute,
+       "\n\n\n\n\n\n\n\n\n\n\n\nrow 24\r\n\x1b[?7h"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(closingBytes(c.frame, c.size, kXtermDefault, c.pen), c.bytes) << c.name;
+  }
+}
+
 // An erase does not give reverse video (a terminal fills it in the background colour without the
 // reverse), so a bar of blanks in reverse video is written out as cells, whatever the terminal
 // erases with; the normal blanks around it are erased.
@@ -621,7 +660,8 @@ TEST_P(RendererEffect, FrameOfTheScreenModel) {
 // its last one into view, each cell of them in the look the model gives it (across the row where
 // that is not the default colours, as on the rows above), and stands on a fresh row in its own
 // colours; on a terminal as large as the model, or one row short with the last row blank, the
-// screen stays as the last present left it.
+// screen stays as the last present left it, the cursor below any row at or under it that holds
+// something (the terminal scrolling once where that is its last row).
 TEST_P(RendererEffect, TheEndShowsTheRowsBelowInTheirLooks) {
   Frame muse;
   put(muse, 1, 1, std::string(kColumns, ' '), kBarColours);
@@ -634,9 +674,11 @@ TEST_P(RendererEffect, TheEndShowsTheRowsBelowInTheirLooks) {
   muse.cursorRow = 24;
   Frame lastRow = muse;
   put(lastRow, 25, 1, "row 25");
+  Frame cursorRow = muse;
+  put(cursorRow, 24, 1, "row 24");
   constexpr TerminalSize kEndSizes[] = {{20, 80}, {20, 60}, {20, 100}, {24, 80}, {25, 80}};
-  for (const Frame* frame : {&muse, &lastRow}) {
-    const int lastHolding = frame == &muse ? 23 : 25;
+  for (const Frame* frame : {&muse, &lastRow, &cursorRow}) {
+    const int lastHolding = frame == &muse ? 23 : frame == &lastRow ? 25 : 24;
     for (const TerminalSize size : kEndSizes) {
       SCOPED_TRACE(sizeName(size) + " up to row " + std::to_string(lastHolding));
       VtermScreen terminal(size.rows, size.columns, erase());
@@ -646,10 +688,11 @@ TEST_P(RendererEffect, TheEndShowsTheRowsBelowInTheirLooks) {
       terminal.feed(renderer.present(*frame));
       terminal.feed(renderer.closing());
       EXPECT_TRUE(terminal.cursorVisible());
-      const int scrolled = lastHolding > size.rows ? lastHolding - size.rows + 1 : 0;
+      const int scrolled = lastHolding >= size.rows ? lastHolding - size.rows + 1 : 0;
       if (scrolled == 0) {
         Frame shown = *frame;
         shown.cursorVisible = true;
+        if (lastHolding >= shown.cursorRow) shown.cursorRow = lastHolding + 1;
         expectShows(terminal, shown, traits());
         continue;
       }
