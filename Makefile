@@ -6,10 +6,14 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
 BUILD_PACKAGES := cmake make g++ pkg-config libutf8proc-dev
-TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libgmock-dev libvterm-dev clang-format mandoc man-db less
-BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev python3
+# The Debian package is built with dpkg-dev (dpkg-buildflags, dpkg-shlibdeps) and file; make test
+# builds and checks it too, but installs no lintian (some 127 packages come with it).
+DEBIAN_PACKAGES := dpkg-dev file
+TEST_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libgmock-dev libvterm-dev clang-format mandoc man-db less \
+  $(DEBIAN_PACKAGES)
+BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev python3 $(DEBIAN_PACKAGES)
 LINT_PACKAGES := clang-tidy clang-format
-PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev file lintian
+PACKAGE_PACKAGES := $(BUILD_PACKAGES) $(DEBIAN_PACKAGES) lintian
 
 .PHONY: all release run test bench lint fuzz install uninstall package clean
 
@@ -75,15 +79,14 @@ install: release
 uninstall:
 	@scripts/uninstall-tree "$(PREFIX)" "$(DESTDIR)" $(INSTALL_RECORD)
 
-# A Debian package in build/package, listed and checked (and linted) by scripts/check-package.
+# A Debian package in build/package, built as Debian builds (scripts/build-package), listed and
+# checked, its hardening by the binaries (scripts/check-package), and linted with lintian -I
+# --pedantic, where a tag of the build fails (scripts/lint-package).
 package:
 	@scripts/ensure-packages $(PACKAGE_PACKAGES)
-	cmake -S . -B build/package -DCMAKE_BUILD_TYPE=Release -DRIDIZUDI_TESTS=OFF -DRIDIZUDI_DEBIAN=ON \
-	  -DCMAKE_INSTALL_PREFIX=/usr
-	cmake --build build/package -j $(JOBS)
-	rm -f build/package/ridizudi_*.deb
-	cd build/package && cpack -G DEB
+	scripts/build-package build/package $(JOBS)
 	scripts/check-package build/package/ridizudi_*.deb
+	scripts/lint-package build/package/ridizudi_*.deb
 
 # Everything built; the record of the last install stays for make uninstall.
 clean:

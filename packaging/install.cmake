@@ -6,6 +6,19 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/ridizudi)
 
 install(TARGETS ridizudi ridizudi-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian strips a program as dh_strip does: all its symbols, and the compiler's .comment and the
+# .note section, which lintian counts as unneeded.
+if(RIDIZUDI_DEBIAN)
+  if(NOT CMAKE_STRIP)
+    message(FATAL_ERROR "RIDIZUDI_DEBIAN strips the programs: no strip found")
+  endif()
+  set(installed "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+  foreach(program ridizudi ridizudi-check)
+    install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment
+      --remove-section=.note \"${installed}/$<TARGET_FILE_NAME:${program}>\"
+      COMMAND_ERROR_IS_FATAL ANY)")
+  endforeach()
+endif()
 install(FILES ${RIDIZUDI_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES README.md examples/RIDIZUDI.TXT DESTINATION ${doc_dir})
 install(FILES LICENSE DESTINATION ${doc_dir} RENAME copyright)
@@ -23,6 +36,8 @@ if(RIDIZUDI_DEBIAN)
     DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
   add_custom_target(debian_changelog ALL DEPENDS ${changelog})
   install(FILES ${changelog} DESTINATION ${doc_dir})
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+    RENAME ridizudi)
 endif()
 
 # `make package`: a Debian package of the same files, its dependencies found from the binaries.
