@@ -37,11 +37,13 @@ test:
 	cmake --build build/asan -j $(JOBS)
 	ctest --test-dir build/asan --output-on-failure --timeout 300 -j $(JOBS)
 
+# The Release build's figures, and the Debian package's program positioned beside it.
 bench:
 	@scripts/ensure-packages $(BENCH_PACKAGES)
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DRIDIZUDI_TESTS=OFF -DRIDIZUDI_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
-	bench/run build/bench
+	scripts/build-package build/package $(JOBS)
+	bench/run build/bench build/package/ridizudi_*.deb
 
 lint:
 	@scripts/ensure-packages $(LINT_PACKAGES) $(TEST_PACKAGES)
