@@ -1,7 +1,8 @@
 // The file-system calls the file layer makes, behind one small interface, so that a test can fail
 // any of them with any errno. Each call answers as the system call of its name does: -1 (or a
 // null result) with errno set when it fails. The ending signals' removal of new files stays
-// outside it: it runs in a signal handler and unlinks the real paths directly.
+// outside it: it runs in a signal handler and unlinks the new files directly, each in the
+// directory it was made in.
 #pragma once
 
 #include <sys/stat.h>

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <utility>
@@ -140,6 +141,23 @@ TEST_F(SeqFileTest, TheNewFileThisProcessIsWritingIsNotALeftover) {
   closeFile(other, 2);
   EXPECT_EQ(dir.read("P.LOC"), " 7 \r\n\x1A" + std::string(122, '\0'));
   EXPECT_EQ(namesInDirectory(), std::vector<std::string>{"P.LOC"});
+}
+
+// The ending signals remove a new file by its name in the directory it was made in, held open
+// for them: a directory renamed meanwhile, and another put under its old path, change nothing of
+// that (a name there that looks like ours is not touched).
+TEST_F(SeqFileTest, TheSignalPathRemovesTheNewFileInTheDirectoryItWasMadeIn) {
+  std::filesystem::create_directory(dir.pathOf("sub"));
+  FileTable table(dir.pathOf("sub"));
+  openFile(table, 2, "P.LOC", FileMode::Output);
+  const std::vector<std::string> made = dir.names("sub");
+  ASSERT_EQ(made.size(), 1u);
+  std::filesystem::rename(dir.pathOf("sub"), dir.pathOf("moved"));
+  std::filesystem::create_directory(dir.pathOf("sub"));
+  dir.write("sub/" + made[0], "another's\r\n");
+  removePendingNewFilesNow();
+  EXPECT_EQ(dir.names("moved"), std::vector<std::string>{});
+  EXPECT_EQ(dir.read("sub/" + made[0]), "another's\r\n");
 }
 
 // Sets the last change of `path` to two days ago.

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "console/seqfile.h"
 #include "support/temp_dir.h"
 
@@ -142,15 +140,6 @@ TEST(SignalHandlersDeathTest, EndingSignalsStillEndTheProcessBySignal) {
   }
 }
 
-std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(SignalHandlersDeathTest, AnEndingSignalRemovesTheNewFileNotYetInPlace) {
   for (int signal : {SIGTERM, SIGHUP, SIGSEGV}) {
     TempDir directory;
@@ -160,12 +149,12 @@ TEST(SignalHandlersDeathTest, AnEndingSignalRemovesTheNewFileNotYetInPlace) {
           SignalHandlers handlers;
           FileTable files(directory.path);
           openFile(files, 2, "P.LOC", FileMode::Output);
-          if (namesIn(directory.path).size() != 2) std::abort();  // the new file is there
+          if (directory.names().size() != 2) std::abort();  // the new file is there
           raise(signal);
         },
         ::testing::KilledBySignal(signal), "")
         << "signal " << signal;
-    EXPECT_EQ(namesIn(directory.path), std::vector<std::string>{"P.LOC"}) << "signal " << signal;
+    EXPECT_EQ(directory.names(), std::vector<std::string>{"P.LOC"}) << "signal " << signal;
     EXPECT_EQ(directory.read("P.LOC"), " 9 \r\n\x1A") << "the old file is whole";
   }
 }

@@ -47,8 +47,12 @@ bool TempDir::exists(std::string_view name) const {
 }
 
 std::vector<std::string> TempDir::names() const {
+  return names(".");
+}
+
+std::vector<std::string> TempDir::names(std::string_view directory) const {
   std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+  for (const auto& entry : std::filesystem::directory_iterator(pathOf(directory))) {
     found.push_back(entry.path().filename().string());
   }
   std::sort(found.begin(), found.end());

@@ -19,6 +19,8 @@ struct TempDir {
   bool exists(std::string_view name) const;
   // Every name in the directory, sorted, so that a file left behind shows.
   std::vector<std::string> names() const;
+  // The same for a directory inside it.
+  std::vector<std::string> names(std::string_view directory) const;
 
   std::string path;
 };
