@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/datafile.h"
 #include "app/locations.h"
 #include "console/runerror.h"
 
@@ -14,6 +15,14 @@ Single roundPointer(Single pointer) {
   const double rounded = std::round(pointer.value);
   if (std::fabs(rounded) > kLargestPointer) raiseError(code::kOverflow);
   return toSingle(static_cast<long>(rounded));
+}
+
+// A pointer past the largest the load takes would stop every later run at its rounding: the
+// header's caret line goes in its place, so the next run starts at the first muse as after the
+// end of the file (line 1 does the same where even the header ends past it).
+Single pointerToSave(const RunState& state) {
+  if (state.Pointer.value <= kLargestPointer) return state.Pointer;
+  return state.HeaderEnd.value <= kLargestPointer ? state.HeaderEnd : toSingle(1);
 }
 
 }  // namespace
@@ -52,6 +61,7 @@ void createPointerFile(StepContext& ctx) {
 
 void savePointer(StepContext& ctx) {
   enterStep(ctx.trap, kOpenPointerFileToSave);
+  ctx.state.Pointer = pointerToSave(ctx.state);  // the status bar shows the pointer saved
   openFile(ctx.files, kPointerFile, kPointerFileName, FileMode::Output);
   enterStep(ctx.trap, kWritePointer);
   writeNumberLine(ctx.files, kPointerFile, ctx.state.Pointer);

@@ -10,7 +10,8 @@ namespace ridizudi {
 bool loadPointer(StepContext& ctx);
 // Writes a new pointer file holding 1; Pointer = 1.
 void createPointerFile(StepContext& ctx);
-// Writes Pointer into a new pointer file and closes every open file.
+// Writes Pointer into a new pointer file and closes every open file. A Pointer past the largest
+// line the load takes becomes HeaderEnd first (1 when that is past it too).
 void savePointer(StepContext& ctx);
 
 }  // namespace ridizudi

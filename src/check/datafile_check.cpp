@@ -438,8 +438,7 @@ void Walk::tellStructure() {
   if (lastCaret_ > largestPointer_) {
     tell(Kind::PastPointer, lastCaret_,
          "is a caret line past the last line the pointer can name (" +
-             std::to_string(largestPointer_),
-         stopLine(code::kOverflow, kRoundPointer), Stop::RoundPointer);
+             std::to_string(largestPointer_));
   }
 }
 

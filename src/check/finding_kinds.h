@@ -10,7 +10,6 @@ namespace ridizudi::check {
 enum class Stop {
   None,           // the run goes on
   OpenData,       // the data file is not found
-  RoundPointer,   // a saved pointer too large to round
   CreatePointer,  // the pointer file cannot be made
   Header,         // a header directive
   HeaderEnd,      // the header never ends
@@ -137,7 +136,9 @@ inline constexpr KindText kKinds[] = {
      "below it",
      "end the file with a line that is only ^"},
     {Kind::PastPointer, true,
-     "): a run that stops here saves a pointer on which every later run stops with \"{stop}\"",
+     "): a run that shows the muse it closes saves the header's caret line in its place, so the "
+     "next run starts again at the first muse and the muses after it are shown once a cycle at "
+     "most",
      "split the file"},
     {Kind::TallMuse, true,
      "starts a muse that, with the top and bottom lines, takes more rows than the screen: the "

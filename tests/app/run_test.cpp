@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/pointerfile.h"
 #include "app_fixture.h"
 #include "support/file_size_limit.h"
 
@@ -155,6 +156,63 @@ TEST(LongPointers, NameALineFarIntoALongFile) {
   runs.run();
   EXPECT_EQ(runs.row(4), "muse 20001");
   EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 40003"));
+}
+
+// Line 2 the header's caret, line 4 the first muse's; caret lines up to line 9,999,990, then a
+// muse of 17 lines closed at line 10,000,008, past the largest pointer a run loads, and two caret
+// lines more: 10,000,010 lines.
+std::string museClosedPastTheLargestPointer() {
+  constexpr int kCaretLinesTo = 9'999'990;
+  constexpr int kFarLines = 17;
+  const std::string head = "My muses\r\n^\r\nmuse one\r\n^\r\n";
+  const std::string caret = "^\r\n";
+  std::string data;
+  data.reserve(head.size() + caret.size() * kCaretLinesTo + 16 * kFarLines + 8);
+  data += head;
+  for (int line = 5; line <= kCaretLinesTo; ++line) data += caret;
+  for (int line = 1; line <= kFarLines; ++line) data += "far line " + std::to_string(line) + "\r\n";
+  return data + caret + caret + caret + kEndOfFileMark;
+}
+
+// A save never writes a pointer the next run refuses: one past 9,999,999 saves the header's
+// caret line, which the status bar shows, and the next run starts at the first muse.
+TEST(LongPointers, PastTheLargestPointerTheSaveStartsTheNextRunAtTheFirstMuse) {
+  AppRuns runs;
+  runs.writeData(museClosedPastTheLargestPointer());
+  runs.writePointer(" 9999990 \r\n");  // the caret line before the far muse
+  EXPECT_EQ(runs.run(), 0);
+  // The eight blanks that clear the old form leave its tail, as after any wrap from a long pointer.
+  EXPECT_EQ(runs.row(1), statusBar("( 2 )   0 )"));
+  EXPECT_EQ(runs.row(4), "far line 1");
+  EXPECT_EQ(runs.row(20), "far line 17");
+  EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 2"));
+  EXPECT_EQ(runs.run(), 0);
+  EXPECT_EQ(runs.text(), rows({statusBar("( 4 )"), "", "", "muse one"}));
+  EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 4"));
+}
+
+// The save on its own: a pointer the load takes is saved as it is; one past it is saved as the
+// header's caret line, or as line 1 where the header ends past it too.
+TEST(LongPointers, TheSaveWritesOnlyAPointerTheLoadTakes) {
+  const struct {
+    double pointer;
+    double headerEnd;
+    const char* saved;
+  } cases[] = {
+      {9'999'999, 2, " 9999999"},
+      {10'000'000, 2, " 2"},
+      {16'777'216, 9'999'999, " 9999999"},
+      {10'000'001, 10'000'000, " 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pointer);
+    StepBench bench;
+    bench.state.Pointer = Single{c.pointer};
+    bench.state.HeaderEnd = Single{c.headerEnd};
+    savePointer(bench.ctx);
+    EXPECT_EQ(bench.dir.read(kPointerName), pointerFileBytes(c.saved));
+    EXPECT_EQ(formatNumber(bench.state.Pointer), c.saved) << "what the status bar shows";
+  }
 }
 
 TEST(ReportedFailures, FourCharacterDirectiveLineInAMuseStopsTheDisplay) {

@@ -282,16 +282,20 @@ TEST(CheckMuses, MissingAndUnclosedMuses) {
   for (const Case& c : cases) expectFindings(c);
 }
 
-// The pointer a run saves is a caret line's number: only a caret line past the limit makes a
-// pointer that later runs stop on; lines after the last caret line never become the pointer.
+// The pointer a run saves is a caret line's number: a caret line past the limit is saved as the
+// header's, so the next run starts at the first muse, and it is no stop; lines after the last
+// caret line never become the pointer.
 TEST(CheckMuses, CaretLinePastWhatThePointerCanName) {
   const std::string twoMuses = dos({"^", "one", "^", "two", "^"});
   const CheckResult result = checkBytes(twoMuses, 4);
   const std::vector<Remark> findings = findingsOf(result);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_EQ(findings[0].line, 5);
-  EXPECT_NE(findings[0].text.find("past the last line the pointer can name (4)"), std::string::npos)
+  EXPECT_NE(findings[0].text.find("past the last line the pointer can name (4): a run that shows "
+                                  "the muse it closes saves the header's caret line in its place"),
+            std::string::npos)
       << findings[0].text;
+  EXPECT_EQ(result.firstStop(), nullptr);
   EXPECT_TRUE(findingsOf(checkBytes(twoMuses, 5)).empty());
   // Five lines, the last caret line at 3: the unclosed muse and the extra empty line of a file
   // without its end byte are all the findings.

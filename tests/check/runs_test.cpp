@@ -52,7 +52,6 @@ struct StopCase {
   std::string data;
   std::optional<std::string> pointer;  // the pointer file's bytes; none for no file
   bool pointerIsDirectory = false;
-  std::int64_t largestPointer = 9'999'999;
 };
 
 // Each finding that stops a run quotes the very error line the program shows on that run.
@@ -63,7 +62,6 @@ TEST(CheckAgainstRuns, StopsQuoteTheErrorLineOfTheRun) {
       {"top line without text", "RIDIZUDI.TXT", dos({"^Thd1", "^", "one", "^"}), {}},
       {"bottom line without text", "RIDIZUDI.TXT", dos({"^Bhd2", "^", "one", "^"}), {}},
       {"inline line without digit", "RIDIZUDI.TXT", dos({"^", "one", "^bhd", "^"}), {}},
-      {"saved pointer too large", "RIDIZUDI.TXT", dos({"^", "one", "^"}), "10000000\r\n", false, 2},
       {"the name in small letters", "ridizudi.txt", dos({"^", "one", "^"}), {}},
       {"the pointer file's name taken", "RIDIZUDI.TXT", dos({"^", "one", "^"}), {}, true},
   };
@@ -77,8 +75,7 @@ TEST(CheckAgainstRuns, StopsQuoteTheErrorLineOfTheRun) {
     }
     const std::string shown = errorRowOf(runProgram(dir));
     ASSERT_FALSE(shown.empty());
-    const CheckResult result =
-        checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "RIDIZUDI.TXT", c.largestPointer);
+    const CheckResult result = checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "RIDIZUDI.TXT");
     ASSERT_TRUE(result.readable) << result.failure;
     const Remark* first = result.firstStop();
     ASSERT_NE(first, nullptr) << reportText(result, "F");
