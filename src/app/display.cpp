@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "app/datafile.h"
 #include "app/errorline.h"
 #include "app/locations.h"
+#include "app/screens.h"
 
 namespace ridizudi {
 
@@ -83,18 +85,20 @@ bool findOpeningCaret(StepContext& ctx) {
 
 // The display: prints the muse's lines up to the caret line that closes it; Pointer is the number
 // of the line last read. False when the file ends first.
-bool printToClosingCaret(StepContext& ctx) {
+bool printToClosingCaret(StepContext& ctx, MuseShown& shown) {
   RunState& state = ctx.state;
+  if (!shown.firstLine) shown.opening = state.Pointer;
   for (;;) {
     enterStep(ctx.trap, kCountMuseLine);
     state.Pointer = state.Pointer + kOne;
     enterStep(ctx.trap, kTestEndOfMuse);
     if (atEnd(ctx.files, kDataFile)) return false;
     enterStep(ctx.trap, kReadMuseLine);
-    const std::string line = readLine(ctx.files, kDataFile);
+    std::string line = readLine(ctx.files, kDataFile);
     enterStep(ctx.trap, kTestClosingCaret);
     if (isCaretLine(line)) return true;
     showMuseLine(ctx, line);
+    if (!shown.firstLine) shown.firstLine = std::move(line);
   }
 }
 
@@ -161,20 +165,22 @@ void rewindData(StepContext& ctx) {
 
 // The search is left out when the run starts at the first muse; after a rewind it is made again.
 // A second end of the file in one call means the file holds no complete muse.
-ShowResult showNext(StepContext& ctx) {
+MuseShown showNext(StepContext& ctx) {
   RunState& state = ctx.state;
+  MuseShown shown;
   enterStep(ctx.trap, kClearRewound);
   bool rewound = false;
   enterStep(ctx.trap, kTestWrapped);
   bool search = !state.Wrapped;
   for (;;) {
-    if ((!search || findOpeningCaret(ctx)) && printToClosingCaret(ctx)) return ShowResult::Shown;
+    if ((!search || findOpeningCaret(ctx)) && printToClosingCaret(ctx, shown)) return shown;
     enterStep(ctx.trap, kDataFileEnded);
     if (rewound) {
       state.ErrorContext = kNoClosingCaretText;
       state.Pointer = state.HeaderEnd;
       showErrorLine(ctx);
-      return ShowResult::NoMuse;
+      shown.result = ShowResult::NoMuse;
+      return shown;
     }
     enterStep(ctx.trap, kRewindAfterEnd);
     rewindData(ctx);
@@ -182,6 +188,25 @@ ShowResult showNext(StepContext& ctx) {
     rewound = true;
     enterStep(ctx.trap, kSearchAgain);
     search = true;
+  }
+}
+
+ShowResult showMuses(StepContext& ctx, std::vector<MuseShown>* shown) {
+  RunState& state = ctx.state;
+  enterStep(ctx.trap, kClearContinuing);
+  state.Continuing = false;
+  for (;;) {
+    enterStep(ctx.trap, kShowNextMuse);
+    MuseShown muse = showNext(ctx);
+    const ShowResult result = muse.result;
+    if (shown != nullptr) shown->push_back(std::move(muse));
+    if (result == ShowResult::NoMuse) return result;
+    enterStep(ctx.trap, kCountMuseShown);
+    state.ShowCount = state.ShowCount + toSingle(-1);
+    enterStep(ctx.trap, kSeparateMuses);
+    if (state.ShowCount <= Single{}) return ShowResult::Shown;
+    printMuseSeparator(ctx);
+    state.Continuing = true;
   }
 }
 

@@ -77,18 +77,7 @@ Resume fromReadData(StepContext& ctx) {
   showFindingScreen(ctx);
   positionAtPointer(ctx);
   drawDisplayHead(ctx);
-  enterStep(trap, kClearContinuing);
-  state.Continuing = false;
-  for (;;) {
-    enterStep(trap, kShowNextMuse);
-    if (showNext(ctx) == ShowResult::NoMuse) return Resume::SavePointer;
-    enterStep(trap, kCountMuseShown);
-    state.ShowCount = state.ShowCount + toSingle(-1);
-    enterStep(trap, kSeparateMuses);
-    if (state.ShowCount <= Single{}) break;
-    printMuseSeparator(ctx);
-    state.Continuing = true;
-  }
+  if (showMuses(ctx) == ShowResult::NoMuse) return Resume::SavePointer;
   drawDisplayFoot(ctx);
   return Resume::SavePointer;
 }

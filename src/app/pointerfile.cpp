@@ -27,14 +27,10 @@ Single pointerToSave(const RunState& state) {
 
 }  // namespace
 
-bool loadPointer(StepContext& ctx) {
+bool readPointer(StepContext& ctx) {
   RunState& state = ctx.state;
   enterStep(ctx.trap, kTestEmptyPointerFile);
-  if (atEnd(ctx.files, kPointerFile)) {
-    closeFile(ctx.files, kPointerFile);
-    deleteFile(ctx.files, kPointerFileName);
-    return false;
-  }
+  if (atEnd(ctx.files, kPointerFile)) return false;
   enterStep(ctx.trap, kReadPointer);
   state.Pointer = readNumber(ctx.files, kPointerFile);
   enterStep(ctx.trap, kKeepRawPointer);
@@ -42,17 +38,25 @@ bool loadPointer(StepContext& ctx) {
   enterStep(ctx.trap, kRoundPointer);
   state.Pointer = roundPointer(state.Pointer);
   enterStep(ctx.trap, kRaiseLowPointer);
-  if (state.Pointer <= Single{}) state.Pointer = toSingle(1);
+  if (state.Pointer <= Single{}) state.Pointer = toSingle(kFirstPointer);
   enterStep(ctx.trap, kClosePointerFile);
   closeFile(ctx.files, kPointerFile);
   return true;
+}
+
+bool loadPointer(StepContext& ctx) {
+  if (readPointer(ctx)) return true;
+  // Still in the step of the empty file's test.
+  closeFile(ctx.files, kPointerFile);
+  deleteFile(ctx.files, kPointerFileName);
+  return false;
 }
 
 void createPointerFile(StepContext& ctx) {
   enterStep(ctx.trap, kOpenNewPointerFile);
   openFile(ctx.files, kPointerFile, kPointerFileName, FileMode::Output);
   enterStep(ctx.trap, kSetFirstPointer);
-  ctx.state.Pointer = toSingle(1);
+  ctx.state.Pointer = toSingle(kFirstPointer);
   enterStep(ctx.trap, kWriteFirstPointer);
   writeNumberLine(ctx.files, kPointerFile, ctx.state.Pointer);
   enterStep(ctx.trap, kClosePointerFile);

@@ -5,8 +5,16 @@
 
 namespace ridizudi {
 
-// File 2 is open for reading: reads Pointer and RawPointer and closes it. An empty file is closed
-// and deleted instead, and the answer is false: the caller then creates a new one.
+// The pointer of a new pointer file, and of one that names no line: the run starts at the first
+// muse.
+constexpr int kFirstPointer = 1;
+
+// File 2 is open for reading: reads Pointer and RawPointer and closes it. An empty file is left
+// open and untouched, and the answer is false. Reads only, so the checker reads the pointer the
+// next run takes this way.
+bool readPointer(StepContext& ctx);
+// readPointer, where an empty file is closed and deleted: the answer is then false, and the
+// caller creates a new one.
 bool loadPointer(StepContext& ctx);
 // Writes a new pointer file holding 1; Pointer = 1.
 void createPointerFile(StepContext& ctx);

@@ -19,6 +19,7 @@
 #include "app/locations.h"
 #include "check/byte_trail.h"
 #include "check/near_miss.h"
+#include "check/next_run.h"
 #include "check/quoted.h"
 #include "check/screen_rows.h"
 #include "check/utf8.h"
@@ -158,7 +159,9 @@ class Walk {
     const KindText& k = kindText(kind);
     std::string text = lead + replaced(std::string(k.what), "{stop}", stop);
     if (!k.fix.empty()) {
-      const std::string fix = replaced(std::string(k.fix), "{new}", shellWord(name_ + ".new"));
+      const std::string fix =
+          replaced(replaced(std::string(k.fix), "{new}", shellWord(name_ + ".new")), "{pointer}",
+                   shellWord(pointerName()));
       text +=
           "; " + replaced(replaced(fix, "{file}", shellWord(name_)), "{asked}", shellWord(asked_));
     }
@@ -182,6 +185,11 @@ class Walk {
   void tellLetters(const std::string& window);
   void tellScreenRows();
   void tellPointerDirectory();
+  void tellNextRun(int fd);
+  // The pointer file beside the data file, as the remarks name it.
+  std::string pointerName() const {
+    return name_.substr(0, name_.size() - leafOf(name_).size()) + std::string(kPointerFileName);
+  }
   void tellForm();
   bool open(int& fd, struct stat& st);
   void tellOtherCase();
@@ -505,6 +513,27 @@ void Walk::tellPointerDirectory() {
        saved ? Stop::SavePointer : Stop::CreatePointer);
 }
 
+// Which muse the next run shows, when the file is the one a run in its directory reads.
+void Walk::tellNextRun(int fd) {
+  const std::optional<NextRun> next = nextRun(directoryOf(path_), fd);
+  if (!next) return;
+  const std::string pointer = shellWord(pointerName());
+  if (next->stopsOnPointer) {
+    tell(Kind::PointerStops, 0, pointerStopLead(*next, pointer),
+         stopLine(*next->stopCode, next->stopAt), Stop::LoadPointer);
+    return;
+  }
+  // A pointer file that cannot be made stops the run before its muses, as a finding tells.
+  const bool madeAnew = next->pointer != PointerState::Read;
+  if (madeAnew && std::any_of(result_.remarks.begin(), result_.remarks.end(),
+                              [](const Remark& r) { return r.stop == Stop::CreatePointer; })) {
+    return;
+  }
+  std::string text = nextRunText(*next, pointer);
+  if (!text.empty())
+    result_.remarks.push_back({0, kindText(Kind::NextRun).finding, std::move(text)});
+}
+
 // The data file's name in other letters, with no RIDIZUDI.TXT beside it: the program finds none.
 void Walk::tellOtherCase() {
   const std::string leaf = leafOf(path_);
@@ -577,6 +606,7 @@ CheckResult Walk::run() {
   tellLetters(windowOf(fd));
   tellScreenRows();
   tellPointerDirectory();
+  tellNextRun(fd);
   tellSummedUp();
   result_.readable = true;
   std::stable_sort(result_.remarks.begin(), result_.remarks.end(),

@@ -10,6 +10,7 @@ namespace ridizudi::check {
 enum class Stop {
   None,           // the run goes on
   OpenData,       // the data file is not found
+  LoadPointer,    // the pointer file holds what its load cannot take
   CreatePointer,  // the pointer file cannot be made
   Header,         // a header directive
   HeaderEnd,      // the header never ends
@@ -50,11 +51,14 @@ enum class Kind {
   UnknownCharacter,
   ActedOnGlyph,
   NotUtf8,
+  NextRun,
+  PointerStops,
 };
 
 // `what` follows the line's own words; "{stop}" in it stands for the error line a run stops
 // with. `fix` follows after "; ", "{file}" and "{new}" in it for the file and a new one beside
-// it, "{asked}" for the name asked for when another file was read in its place. `many` names the
+// it, "{asked}" for the name asked for when another file was read in its place, "{pointer}" for
+// the pointer file beside it. `many` names the
 // kind where one remark sums up the lines past the first few.
 struct KindText {
   Kind kind;
@@ -175,6 +179,9 @@ inline constexpr KindText kKinds[] = {
      ": the byte is no UTF-8 (a letter of another character set, such as latin-1), so the "
      "program takes it as a PC code",
      "write the letter again in your editor, in UTF-8", "bytes that are no UTF-8"},
+    {Kind::NextRun, false, "", ""},
+    {Kind::PointerStops, true, ": every run stops there with \"{stop}\"",
+     "delete it, and the next run starts at the first muse: rm {pointer}"},
 };
 #undef RIDIZUDI_CR_LF_FIX
 

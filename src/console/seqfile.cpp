@@ -596,6 +596,11 @@ bool atEnd(FileTable& files, int number) {
   return static_cast<unsigned char>(f->bytes[f->pos]) == kEndMark;
 }
 
+bool isFileOf(FileTable& files, int number, int fd) {
+  struct stat st {};
+  return files.fs.fstat(fd, &st) == 0 && inputFile(files, number).file == idOf(st);
+}
+
 std::uint64_t bytesTaken(FileTable& files, int number) {
   const SeqFile& f = inputFile(files, number);
   if (f.form) return f.pos > 0 ? f.form->behind[f.pos - 1] : f.form->behindFirst;

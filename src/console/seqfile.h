@@ -63,6 +63,10 @@ void closeFile(FileTable& files, int number);
 void closeAll(FileTable& files);
 void deleteFile(FileTable& files, std::string_view name);
 
+// Whether file `number`, open for reading, is the file that descriptor `fd` is open on: the same
+// file on the same device, whatever the names it was reached by.
+bool isFileOf(FileTable& files, int number, int fd);
+
 // How many bytes of a file open for reading its readers have taken so far, counted in its record
 // view (so the NUL padding of the last record counts too); a byte pushed back is not counted.
 // Tells where each line read ends in the file. For a data file read in another form it counts

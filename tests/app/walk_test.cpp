@@ -294,48 +294,58 @@ TEST(ShowNext, EveryPathEndsWithThePointerOnTheClosingCaret) {
     ShowResult result;
     long pointerAfter;
     std::string_view shown;
+    long opening;                               // the line the last call's display started after
+    std::optional<std::string_view> firstLine;  // the first line the last call showed
   };
   const std::string threeMuses = dosText(kThreeMuses);
   const Case cases[] = {
-      {"wrapped start", threeMuses, 1, 1, ShowResult::Shown, 4, "one\n"},
-      {"pointer on a caret", threeMuses, 7, 1, ShowResult::Shown, 9, "three\n"},
-      {"pointer inside a muse", threeMuses, 5, 1, ShowResult::Shown, 9, "three\n"},
-      {"last caret: the display meets the end", threeMuses, 9, 1, ShowResult::Shown, 4, "one\n"},
+      {"wrapped start", threeMuses, 1, 1, ShowResult::Shown, 4, "one\n", 2, "one"},
+      {"pointer on a caret", threeMuses, 7, 1, ShowResult::Shown, 9, "three\n", 7, "three"},
+      {"pointer inside a muse", threeMuses, 5, 1, ShowResult::Shown, 9, "three\n", 7, "three"},
+      {"last caret: the display meets the end", threeMuses, 9, 1, ShowResult::Shown, 4, "one\n", 2,
+       "one"},
       {"inside the last muse: the search meets the end", threeMuses, 8, 1, ShowResult::Shown, 4,
-       "one\n"},
-      {"pointer past the end", threeMuses, 10, 1, ShowResult::Shown, 4, "one\n"},
-      {"three muses in a row", threeMuses, 4, 3, ShowResult::Shown, 4,
-       "two a\ntwo b\nthree\none\n"},
-      {"continuing after a rewind", threeMuses, 7, 2, ShowResult::Shown, 4, "three\none\n"},
+       "one\n", 2, "one"},
+      {"pointer past the end", threeMuses, 10, 1, ShowResult::Shown, 4, "one\n", 2, "one"},
+      {"three muses in a row", threeMuses, 4, 3, ShowResult::Shown, 4, "two a\ntwo b\nthree\none\n",
+       2, "one"},
+      {"continuing after a rewind", threeMuses, 7, 2, ShowResult::Shown, 4, "three\none\n", 2,
+       "one"},
       {"continuing after a rewind, HeaderEnd 1", dosText({"^", "one", "^", "two", "^"}), 3, 2,
-       ShowResult::Shown, 3, "two\none\n"},
+       ShowResult::Shown, 3, "two\none\n", 1, "one"},
       {"unclosed last muse, then the first", dosText({"h", "^", "one", "^", "tail"}), 4, 1,
-       ShowResult::Shown, 4, "tail\none\n"},
-      {"header only", dosText({"h", "^"}), 1, 1, ShowResult::NoMuse, 2, ""},
-      {"header only, pointer past it", dosText({"h", "^"}), 7, 1, ShowResult::NoMuse, 2, ""},
+       ShowResult::Shown, 4, "tail\none\n", 4, "tail"},
+      {"an empty muse", dosText({"h", "^", "one", "^", "^", "three", "^"}), 4, 1, ShowResult::Shown,
+       5, "", 4, std::nullopt},
+      {"header only", dosText({"h", "^"}), 1, 1, ShowResult::NoMuse, 2, "", 2, std::nullopt},
+      {"header only, pointer past it", dosText({"h", "^"}), 7, 1, ShowResult::NoMuse, 2, "", 2,
+       std::nullopt},
       {"only an unclosed muse, wrapped", dosText({"h", "^", "a", "b"}), 1, 1, ShowResult::NoMuse, 2,
-       "a\nb\na\nb\n"},
+       "a\nb\na\nb\n", 2, "a"},
       {"only an unclosed muse, searched", dosText({"h", "^", "a"}), 4, 1, ShowResult::NoMuse, 2,
-       "a\n"},
+       "a\n", 2, "a"},
       {"long file, pointer inside the long muse", longFile(), 30000, 1, ShowResult::Shown, 50006,
-       "third\n"},
-      {"long file, past the end", longFile(), 60000, 1, ShowResult::Shown, 20003, "first\n"},
+       "third\n", 50004, "third"},
+      {"long file, past the end", longFile(), 60000, 1, ShowResult::Shown, 20003, "first\n", 20001,
+       "first"},
       {"long file, continuing after a rewind", longFile(), 50004, 2, ShowResult::Shown, 20003,
-       "third\nfirst\n"},
+       "third\nfirst\n", 20001, "first"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DataBench bench(c.data);
     bench.state.Pointer = toSingle(c.pointer);
     positionAtPointer(bench.ctx);
-    ShowResult result = ShowResult::Shown;
-    for (int i = 0; i < c.shows && result == ShowResult::Shown; ++i) {
+    MuseShown shown;
+    for (int i = 0; i < c.shows && shown.result == ShowResult::Shown; ++i) {
       bench.state.Continuing = i > 0;
-      result = showNext(bench.ctx);
+      shown = showNext(bench.ctx);
     }
-    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(shown.result, c.result);
     EXPECT_EQ(bench.state.Pointer, toSingle(c.pointerAfter));
     EXPECT_EQ(bench.shownRows(), c.shown);
+    EXPECT_EQ(shown.opening, toSingle(c.opening));
+    EXPECT_EQ(shown.firstLine, c.firstLine);
     EXPECT_EQ(bench.state.ErrorContext, c.result == ShowResult::NoMuse ? "No closing ^." : "");
     if (c.result == ShowResult::NoMuse) {
       EXPECT_EQ(rowText(bench.fake.console.screen, kWindowRows).substr(0, 40),
@@ -354,7 +364,7 @@ TEST(ShowNext, SearchPastTwoToTheTwentyFourthLinesCountsAsSinglesDo) {
   DataBench bench("^\r\n" + emptyLines + "^\r\nm\r\n^\r\n" + kEndOfFileMark);
   bench.state.Pointer = toSingle(2);
   positionAtPointer(bench.ctx);
-  EXPECT_EQ(showNext(bench.ctx), ShowResult::Shown);
+  EXPECT_EQ(showNext(bench.ctx).result, ShowResult::Shown);
   EXPECT_EQ(bench.shownRows(), "m\n");
   EXPECT_EQ(bench.state.Pointer, toSingle(kLastExactWhole));
 }

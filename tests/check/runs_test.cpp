@@ -11,6 +11,7 @@
 
 #include "app/driver.h"
 #include "check/datafile_check.h"
+#include "check_fixture.h"
 #include "support/fake_console.h"
 #include "support/screen_dump.h"
 #include "support/temp_dir.h"
@@ -19,17 +20,6 @@ namespace ridizudi::check {
 namespace {
 
 using ridizudi::testing::TempDir;
-
-std::string dos(std::initializer_list<std::string_view> lines) {
-  std::string bytes;
-  for (std::string_view line : lines) bytes.append(line).append("\r\n");
-  return bytes + '\x1a';
-}
-
-std::string sampleBytes() {
-  std::ifstream in(RIDIZUDI_SAMPLE, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The final screen of one run of the program in `dir`.
 ridizudi::TextScreen runProgram(const TempDir& dir) {

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "check/datafile_check.h"
+#include "check_fixture.h"
 #include "support/temp_dir.h"
 
 namespace ridizudi::check {
@@ -16,11 +17,6 @@ namespace {
 using ridizudi::testing::TempDir;
 
 constexpr int kSampleMuses = 40;  // the sample offers a muse a day for weeks
-
-std::string sampleBytes() {
-  std::ifstream in(RIDIZUDI_SAMPLE, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(SampleFile, HasNoFindingsAndEnoughMuses) {
   const CheckResult result = checkDataFile(RIDIZUDI_SAMPLE, "RIDIZUDI.TXT");
