@@ -54,6 +54,8 @@ int writeToStandardOutput(std::string_view text) {
 // A deliberate change: an output that could not be written used to end as a success, silently.
 int finishOutput(const Program& program, int error) {
   if (error == 0) return 0;
+  // A reader that stops early (ridizudi | head -1) is no failure to tell: filters end quietly.
+  if (error == EPIPE) return kReaderGoneStatus;
   const std::string line =
       std::string(program.name) + ": standard output: " + std::strerror(error) + "\n";
   std::fputs(line.c_str(), stderr);

@@ -1,6 +1,7 @@
 // Standard input, output and error as both programs need them: open, and a failed write told.
 #pragma once
 
+#include <csignal>
 #include <string_view>
 
 #include "cli/options.h"
@@ -15,8 +16,12 @@ void openClosedStandardDescriptors();
 // Writes every byte of `text` to standard output; 0, or the errno of the write that failed.
 int writeToStandardOutput(std::string_view text);
 
-// The exit status after the program's output: 0 when it was written (error 0); otherwise
-// "NAME: standard output: REASON" on standard error, and the program's status for it.
+// The status of a program whose reader has gone, as a shell shows one that SIGPIPE ended.
+inline constexpr int kReaderGoneStatus = 128 + SIGPIPE;
+
+// The exit status after the program's output: 0 when it was written (error 0); kReaderGoneStatus,
+// quietly, when its reader had gone (EPIPE); otherwise "NAME: standard output: REASON" on standard
+// error, and the program's status for it.
 int finishOutput(const Program& program, int error);
 
 }  // namespace ridizudi::cli

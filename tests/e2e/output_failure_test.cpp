@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -112,6 +113,91 @@ TEST(OutputFailure, AnswersAndTheCheckersReportTellTheirFailureToo) {
       EXPECT_EQ(run.standardError(), toldFailure(*c.program, output.reason));
     }
   }
+}
+
+// Standard output on a pipe whose reader has gone before the program starts, as after
+// `ridizudi | head -0`.
+struct GoneReader {
+  GoneReader() {
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) == 0) {
+      ::close(ends[0]);
+      fd = ends[1];
+    }
+  }
+  ~GoneReader() {
+    if (fd >= 0) ::close(fd);
+  }
+  GoneReader(const GoneReader&) = delete;
+  GoneReader& operator=(const GoneReader&) = delete;
+  int fd = -1;
+};
+
+// The reader gone is no failure to tell: no word on standard error, and the status a shell shows
+// for a program that SIGPIPE ended; the run has done its work as ever.
+TEST(ReaderGone, TheRunEndsQuietlyWithTheStatusOfABrokenPipe) {
+  for (const bool withDataFile : {true, false}) {
+    SCOPED_TRACE(withDataFile ? "the muse shown" : "after the error line");
+    TempDir directory;
+    if (withDataFile) directory.write(kDataFile, kOneMuse);
+    directory.write(kPointerFile, kOldPointer);
+    const GoneReader reader;
+    ASSERT_GE(reader.fd, 0);
+    PtyOptions options = programIn(directory);
+    options.standardOutput = reader.fd;
+    options.captureStandardError = true;
+    PtyRun run(options);
+    ASSERT_TRUE(exitedWith(run.waitExit(), 141)) << run.standardError();
+    EXPECT_EQ(run.standardError(), "");
+    EXPECT_EQ(directory.read(kPointerFile), withDataFile ? kNewPointer : kOldPointer);
+  }
+}
+
+// The answers and the checker's report write before any handler is set: with SIGPIPE in its own
+// action the signal ends them, and where the program starts with it ignored they end with its
+// status all the same, quietly.
+TEST(ReaderGone, AnswersAndTheCheckersReportEndQuietlyToo) {
+  for (const bool pipeIgnored : {false, true}) {
+    for (const AnswerCase& c : kAnswerCases) {
+      SCOPED_TRACE(std::string(c.name) + (pipeIgnored ? ", SIGPIPE ignored" : ""));
+      TempDir directory;
+      directory.write(kDataFile, kOneMuse);
+      const GoneReader reader;
+      ASSERT_GE(reader.fd, 0);
+      PtyOptions options = programIn(directory);
+      options.program = c.program == &cli::kRidizudi ? programBinary() : checkBinary();
+      options.arguments = c.arguments;
+      options.standardOutput = reader.fd;
+      options.captureStandardError = true;
+      if (pipeIgnored) options.ignoredSignals = {SIGPIPE};
+      PtyRun run(options);
+      const auto status = run.waitExit();
+      EXPECT_TRUE(pipeIgnored ? exitedWith(status, 141) : killedBy(status, SIGPIPE))
+          << (status ? *status : -1);
+      EXPECT_EQ(run.standardError(), "");
+    }
+  }
+}
+
+// `ridizudi | true` in a shell: the program is started once the reader has gone (a byte written
+// ahead fails first), and the shell shows the status.
+TEST(ReaderGone, APipeToTrueInAShellShowsTheStatusOfABrokenPipe) {
+  TempDir directory;
+  directory.write(kDataFile, kOneMuse);
+  directory.write(kPointerFile, kOldPointer);
+  PtyOptions options = programIn(directory);
+  options.arguments = {"-c",
+                       "trap '' PIPE; { while printf x 2>/dev/null; do sleep 0.01; done; "
+                       "exec \"$0\"; } | true; echo \"${PIPESTATUS[0]}\"",
+                       options.program};
+  options.program = "/bin/bash";
+  options.captureStandardOutput = true;
+  options.captureStandardError = true;
+  PtyRun run(options);
+  ASSERT_TRUE(exitedWith(run.waitExit(), 0)) << run.standardError();
+  EXPECT_EQ(run.standardOutput(), "141\n");
+  EXPECT_EQ(run.standardError(), "");
+  EXPECT_EQ(directory.read(kPointerFile), kNewPointer) << "the muse counts as shown";
 }
 
 // The descriptor numbers of the program's files, with the name each is open on.
