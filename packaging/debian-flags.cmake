@@ -9,10 +9,18 @@ if(NOT RIDIZUDI_DPKG_BUILDFLAGS)
     "(package dpkg-dev) is not installed")
 endif()
 
+# As its maintainer would in debian/rules, the package asks for -O3 after Debian's -O2, as the
+# Release build has it: at -O2 the line scanner positions some 30% slower (make bench). Not where
+# the builder asks for no optimisation (DEB_BUILD_OPTIONS=noopt).
+set(optimise DEB_CFLAGS_MAINT_APPEND=-O3 DEB_CXXFLAGS_MAINT_APPEND=-O3)
+if("$ENV{DEB_BUILD_OPTIONS}" MATCHES "(^| )noopt( |$)")
+  set(optimise "")
+endif()
+
 function(ridizudi_dpkg_buildflags name out)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env
-      "DEB_BUILD_MAINT_OPTIONS=hardening=+all $ENV{DEB_BUILD_MAINT_OPTIONS}"
+      "DEB_BUILD_MAINT_OPTIONS=hardening=+all $ENV{DEB_BUILD_MAINT_OPTIONS}" ${optimise}
       ${RIDIZUDI_DPKG_BUILDFLAGS} --get ${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
