@@ -193,7 +193,7 @@ TEST(Options, UsagesFitTheTerminalAndNameTheOptions) {
          start = end + 1) {
       EXPECT_LE(end - start, kUsageWidth) << usage.substr(start, end - start);
     }
-    for (const char* option : {"-h", "--help", "--version"}) {
+    for (const char* option : {"-h", "--help", "--version", "-C", "--directory"}) {
       EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(usage.find("--pc-colours") != std::string::npos, program->takesPcColours);
