@@ -30,6 +30,9 @@ Single pointerToSave(const RunState& state) {
 bool readPointer(StepContext& ctx) {
   RunState& state = ctx.state;
   enterStep(ctx.trap, kTestEmptyPointerFile);
+  // Deliberately: the number is read from the start of the file only, so that a huge file, of
+  // NULs or blanks say, is no stall; a pointer file is one record.
+  readAtMost(ctx.files, kPointerFile, kPointerFileWindow);
   if (atEnd(ctx.files, kPointerFile)) return false;
   enterStep(ctx.trap, kReadPointer);
   state.Pointer = readNumber(ctx.files, kPointerFile);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -120,7 +121,9 @@ struct SeqFile {
   std::size_t pos = 0;                // next byte to take
   std::size_t limit = 0;              // end of the records in `chunk`
   std::uint64_t nextOffset = 0;       // where the next chunk starts in the file
-  bool ended = false;                 // no more data, or the end mark was taken; never cleared
+  std::uint64_t readLimit =
+      std::numeric_limits<std::uint64_t>::max();  // the file is read as if it ended here
+  bool ended = false;  // no more data, or the end mark was taken; never cleared
 
   // Output
   PlacedName place;     // the real name in its directory, held open; the old file until the close
@@ -251,7 +254,10 @@ bool loadDecoded(SeqFile& f) {
 // chunk holds its window, which decides the form it is read in.
 bool loadChunk(SeqFile& f) {
   if (f.form) return loadDecoded(f);
-  const std::size_t got = fetchChunk(f, f.chunk.get(), f.nextOffset);
+  const std::uint64_t left = f.readLimit - std::min(f.readLimit, f.nextOffset);
+  const std::size_t got = left == 0 ? 0
+                                    : fetchChunk(f, f.chunk.get(), f.nextOffset,
+                                                 std::min<std::uint64_t>(left, kChunkSize));
   if (std::exchange(f.formToDecide, false)) {
     static_assert(kChunkSize >= kFormWindow);
     const DataForm form = decideDataForm({f.chunk.get(), got});
@@ -575,6 +581,11 @@ void openDataFile(FileTable& files, int number, std::string_view name) {
   openFile(files, number, name, FileMode::Input);
   // Decided at the first fetch, which reads nothing more than a PC file's does.
   findFile(files, number)->formToDecide = true;
+}
+
+void readAtMost(FileTable& files, int number, std::uint64_t most) {
+  SeqFile& f = inputFile(files, number);
+  f.readLimit = most / kRecordSize * kRecordSize;
 }
 
 DataForm dataFormOf(FileTable& files, int number) {

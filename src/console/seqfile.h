@@ -41,6 +41,9 @@ void openDataFile(FileTable& files, int number, std::string_view name);
 // The form a file open for reading is read in; a PC file's unless openDataFile found another.
 // Fetches the file's window when nothing has been read yet, raising as atEnd would.
 DataForm dataFormOf(FileTable& files, int number);
+// Reads a file open for reading, from where it stands, as if it ended after its first `most`
+// bytes (a whole number of records), so that a huge file costs no more than its start.
+void readAtMost(FileTable& files, int number, std::uint64_t most);
 bool atEnd(FileTable& files, int number);
 std::string readLine(FileTable& files, int number);
 

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "support/failing_file_system.h"
+
 #include "app_fixture.h"
 
 namespace ridizudi::testing {
@@ -81,6 +83,8 @@ struct PointerCase {
   std::string errorLine;
 };
 
+constexpr std::size_t kPointerWindow = std::size_t{64} * 1024;
+
 TEST(MalformedPointer, ReadsAsANumberOrStopsWithoutTouchingTheFile) {
   // Lines: 1 caret, 2 one, 3 caret, 4 two, 5 caret.
   const PointerCase cases[] = {
@@ -104,6 +108,14 @@ TEST(MalformedPointer, ReadsAsANumberOrStopsWithoutTouchingTheFile) {
       {"255 digits", std::string(1 << 20, '9'), "", "", "ERROR # 6 :  1410  occurred!"},
       {"huge", "1E30", "", "", "ERROR # 6 :  1430  occurred!"},
       {"hugely negative", "-1E30", "", "", "ERROR # 6 :  1430  occurred!"},
+      // A pointer file is one record: only its first 64 KiB are read, so a huge file is no stall
+      // and what lies past them is never looked at.
+      {"NULs, then a number past the start", std::string(kPointerWindow, '\0') + "3", "( 0 )", " 3",
+       ""},
+      {"the number at the start of a huge file", "3\r\n" + std::string(kPointerWindow, 'x') + "5",
+       "( 3 )", " 5", ""},
+      {"blanks, then a number past the start", std::string(kPointerWindow, ' ') + "3", "", "",
+       "ERROR # 62 :  1410  occurred!"},
   };
   for (const PointerCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -121,6 +133,20 @@ TEST(MalformedPointer, ReadsAsANumberOrStopsWithoutTouchingTheFile) {
       EXPECT_EQ(runs.pointerFile(), pointerFileBytes(c.savedNumber));
     }
   }
+}
+
+// 10 GB of NULs, sparse: one read of the pointer file serves, and a second one would fail.
+TEST(MalformedPointer, ATenGigabyteFileOfNulsIsReadInOneGo) {
+  AppRuns runs;
+  runs.writeData(dosText({"^", "one", "^", "two", "^"}));
+  runs.writePointer("");
+  std::filesystem::resize_file(runs.dir.pathOf(kPointerName), std::uintmax_t{10} << 30);
+  FailingFileSystem fs({{FileCall::Pread, kPointerName, EIO, 2}});
+  runs.fs = &fs;
+  EXPECT_EQ(runs.run(), 0);
+  ASSERT_EQ(runs.findingScreens.size(), 1u);
+  EXPECT_EQ(runs.findingScreens[0].substr(69), "( 0 )\n");
+  EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 3"));
 }
 
 TEST(MalformedPointer, PointerFileThatIsADirectoryIsReported) {
