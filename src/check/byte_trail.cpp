@@ -13,6 +13,20 @@ namespace ridizudi::check {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
+// More than the bytes of any 255 characters (each of 31 code points at most); only byte-order
+// marks, which the reader drops, make a line longer, and what lies past is not kept.
+constexpr std::size_t kMostKept = std::size_t{64} * 1024;
+
+// `raw` without a UTF-8 sequence cut off at its end by the cap.
+void dropCutSequence(std::string& raw) {
+  for (std::size_t back = 1; back <= 4 && back <= raw.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(raw[raw.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (length > back) raw.resize(raw.size() - back);
+    return;
+  }
+}
 
 }  // namespace
 
@@ -40,6 +54,7 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
   line.start = offset_;
   line.padding = offset_ >= size_;
   std::uint64_t marks = 0;
+  bool keeping = true;  // the line's bytes are kept up to kMostKept
   const std::uint64_t stop = std::min(end, size_);
   while (offset_ < stop) {
     if (bufferPos_ == bufferEnd_ && !refill()) break;
@@ -55,7 +70,14 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
       }
     }
     if (transformed_) {
-      line.raw.append(from, count);
+      if (keeping) {
+        const std::size_t room = kMostKept - line.raw.size();
+        line.raw.append(from, std::min(count, room));
+        if (count >= room) {
+          dropCutSequence(line.raw);
+          keeping = false;
+        }
+      }
       before_ = count >= 2 ? static_cast<unsigned char>(to[-2]) : last_;
       last_ = static_cast<unsigned char>(to[-1]);
     }

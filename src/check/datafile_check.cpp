@@ -238,6 +238,9 @@ void Walk::tellCharacters(std::int64_t number, const std::string& raw) {
                quoted(std::string(cluster.codes)));
       return;
     }
+    if (cluster.continued && showing(Kind::LongCharacter, number)) {
+      tell(Kind::LongCharacter, number, "a character has more than 31 code points");
+    }
     if (cluster.fate == GlyphFate::Exact) return;
     const std::optional<ActedOnCode> actedOn =
         cluster.fate == GlyphFate::Unknown ? actedOnCodeShowing(cluster.text) : std::nullopt;

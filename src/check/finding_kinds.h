@@ -53,6 +53,7 @@ enum class Kind {
   NotUtf8,
   NextRun,
   PointerStops,
+  LongCharacter,
 };
 
 // `what` follows the line's own words; "{stop}" in it stands for the error line a run stops
@@ -182,6 +183,10 @@ inline constexpr KindText kKinds[] = {
     {Kind::NextRun, false, "", ""},
     {Kind::PointerStops, true, ": every run stops there with \"{stop}\"",
      "delete it, and the next run starts at the first muse: rm {pointer}"},
+    {Kind::LongCharacter, false,
+     ": the program ends it at 31 (a letter and 30 marks) and shows what follows as characters "
+     "of their own, each as it would be alone",
+     "keep at most 30 marks on a letter", "characters that go on past 31 code points"},
 };
 #undef RIDIZUDI_CR_LF_FIX
 

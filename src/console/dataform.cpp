@@ -174,8 +174,9 @@ void FormDecoder::closeCluster(Sink& sink) {
   } else if (clusterPoints_.size() != 1 || clusterPoints_[0] != kByteOrderMark) {
     const Codes& codes = codesOfCluster();
     for (char byte : codes.codes) putOne(byte, clusterEnd_, sink);
-    if (tell_) tell_({cluster_, codes.codes, codes.fate, true});
+    if (tell_) tell_({cluster_, codes.codes, codes.fate, true, continued_});
   }
+  continued_ = false;
   cluster_.clear();
   clusterPoints_.clear();
 }
@@ -193,7 +194,13 @@ void FormDecoder::takeCodePoint(char32_t cp, std::uint64_t behind, Sink& sink) {
       breaks = utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(last),
                                                 static_cast<utf8proc_int32_t>(cp), &breakState_);
     }
-    if (breaks) closeCluster(sink);
+    // A character at its longest ends there, and what would have joined it starts the next.
+    const bool cut = !breaks && clusterPoints_.size() >= kLongestCharacter;
+    if (breaks || cut) closeCluster(sink);
+    if (cut) {
+      continued_ = true;
+      breakState_ = 0;
+    }
   } else {
     breakState_ = 0;
   }

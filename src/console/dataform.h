@@ -40,7 +40,14 @@ struct DecodedCluster {
   std::string_view codes;  // what it became: its code, its plain form, or '?'
   GlyphFate fate = GlyphFate::Exact;
   bool wellFormed = true;  // false for a byte outside any well-formed sequence, kept as it is
+  // The rest of a character longer than kLongestCharacter, taken as a character of its own.
+  bool continued = false;
 };
+
+// The most code points one character holds: a letter and 30 marks, as much as Unicode's
+// stream-safe text lets one have. A character that goes on past them goes on as a new one, so
+// that work and memory stay bounded for each byte of a hostile file.
+constexpr std::size_t kLongestCharacter = 31;
 
 // Turns UTF-8 text (a line, or any run of bytes taken as a whole) into code page 437, as a data
 // file in the UTF-8 form is read, and tells `each` of every character that holds a byte of 0x80
@@ -110,6 +117,7 @@ class FormDecoder {
   std::vector<char32_t> clusterPoints_;
   std::uint64_t clusterEnd_ = 0;
   std::int32_t breakState_ = 0;
+  bool continued_ = false;  // the character gathered is the rest of one cut at its longest
   std::unordered_map<char32_t, Codes> single_;  // what each character of one code point became
   Codes multiple_;
   bool lastWasCR_ = false;

@@ -137,7 +137,9 @@ CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf
   if (points.size() == 1) {
     if (auto code = codeOf(points[0])) return {std::string(1, *code), GlyphFate::Exact};
   }
-  single = onlyCodePoint(composed(utf8));
+  // No code point decomposes to more than kLongestDecomposition, and a composition keeps the
+  // decomposition, so a character of more never composes to one: it is not composed at all.
+  if (points.size() <= kLongestDecomposition) single = onlyCodePoint(composed(utf8));
   if (single) {
     if (auto code = codeOf(*single)) return {std::string(1, *code), GlyphFate::Exact};
     if (auto plain = plainFormOf(*single)) return {std::string(*plain), GlyphFate::Plain};

@@ -25,6 +25,9 @@ enum class GlyphFate {
 // bullet never rings the bell and an arrow never ends the file.
 constexpr std::array<int, 9> kActedOnCodes = {kNul, 7, 9, kLF, 12, kCR, kEndMark, 28, 29};
 
+// The most code points the canonical decomposition of one code point holds.
+constexpr std::size_t kLongestDecomposition = 4;
+
 struct CharacterCodes {
   std::string codes;
   GlyphFate fate = GlyphFate::Exact;

@@ -624,6 +624,8 @@ TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
   std::string lateLf = longHeader();
   const auto lateLine = static_cast<std::int64_t>(lateLf.size() / 9 + 4);
   lateLf += "^\r\none\r\n^\r\ntwo\nthree\r\n^\r\n\x1a";
+  std::string thirtyAcutes;
+  for (int i = 0; i < 30; ++i) thirtyAcutes += "\xcc\x81";
   // The muse after a first line and the same header.
   const auto utf8Muse = static_cast<std::int64_t>(longHeader().size() / 9 + 3);
   const std::vector<FormCase> cases = {
@@ -660,6 +662,12 @@ TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
        {{utf8Muse, "\"\xe2\x80\x93\" is shown as \"-\""}},
        {{utf8Muse, "byte E9 is shown as \"\xce\x98\": the byte is no UTF-8"},
         {utf8Muse, "byte E9 is shown as \"\xce\x98\""}}},
+      {"a letter with more marks than a character holds",
+       "^\r\nCaf\xc3\xa9\r\ne" + thirtyAcutes + "\xcc\x81\r\n^\r\n",
+       "UTF-8 text",
+       {{3, "a character has more than 31 code points: the program ends it at 31"},
+        {3, "\"e" + thirtyAcutes + "\" is shown as \"e\": the PC character set lacks the letter"}},
+       {{3, "\"\xcc\x81\" is shown as \"?\""}}},
       {"a PC file", dos({"^", "caf\x82 \xc9\xcd\xbb", "^"}), "a PC file", {}, {}},
       {"box signs alone stay PC signs",
        dos({"^", "\xc9\xcd\xbb", "\xc8\xcd\xbc", "^"}),
@@ -696,3 +704,4 @@ TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
 
 }  // namespace
 }  // namespace ridizudi::check
+

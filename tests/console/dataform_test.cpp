@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <utf8proc.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -162,6 +164,73 @@ TEST(DataFormTest, EachCharacterBecomesItsCodeItsPlainFormItsLetterOrAQuestionMa
     EXPECT_EQ(texts[0], c.text);
     EXPECT_EQ(fateName(told[0].fate), fateName(c.fate)) << c.text;
     EXPECT_TRUE(told[0].wellFormed);
+  }
+}
+
+// A character ends at 31 code points, as long as Unicode's stream-safe text lets one be: what
+// follows is taken as characters of their own, each as it would be alone, so that no character
+// costs more than the bound, however many marks a hostile file piles on one letter.
+TEST(DataFormTest, ACharacterEndsAtThirtyOneCodePointsAndWhatFollowsShowsAsItsPieces) {
+  const auto marks = [](std::string_view mark, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += mark;
+    return text;
+  };
+  const std::string acute = "\xCC\x81";
+  const std::string acuteAndGrave = "\xCC\x81\xCC\x96";  // two marks that reorder
+  struct LongCase {
+    const char* what;
+    std::string text;
+    std::string codes;
+    std::vector<bool> continued;  // for each character told
+  };
+  const LongCase cases[] = {
+      {"a letter and 30 marks", "e" + marks(acute, 30), "e", {false}},
+      {"a letter and 31 marks", "e" + marks(acute, 31), "e?", {false, true}},
+      {"a letter and 61 marks", "e" + marks(acute, 61), "e?", {false, true}},
+      {"a letter and 62 marks", "e" + marks(acute, 62), "e??", {false, true, true}},
+      {"a letter and 30 marks, then a letter", "e" + marks(acute, 30) + "x", "ex", {false}},
+      {"the next line starts anew",
+       "e" + marks(acute, 20) + "\r\n" + marks(acute, 20),
+       "e\r\n?",
+       {false, false}},
+      {"marks that reorder", "a" + marks(acuteAndGrave, 31), "a??", {false, true, true}},
+  };
+  for (const LongCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<bool> continued;
+    std::size_t longest = 0;
+    const std::string out = decodeUtf8Text(c.text, [&](const DecodedCluster& cluster) {
+      continued.push_back(cluster.continued);
+      longest = std::max(longest, cluster.text.size());
+    });
+    EXPECT_EQ(out, c.codes);
+    EXPECT_EQ(continued, c.continued);
+    EXPECT_LE(longest, kLongestCharacter * 4);
+  }
+  // A file of one letter and 128,000 marks: 4,130 characters, each told the rest of the last.
+  const std::string file = "a" + marks(acuteAndGrave, 64'000);
+  std::size_t told = 0;
+  std::size_t rest = 0;
+  const std::string out = decodeUtf8Text(file, [&](const DecodedCluster& cluster) {
+    ++told;
+    if (cluster.continued) ++rest;
+  });
+  EXPECT_EQ(out, "a" + std::string(4129, '?'));
+  EXPECT_EQ(told, 4130u);
+  EXPECT_EQ(rest, 4129u);
+}
+
+// A character of more code points than one decomposes to is never composed: it could not be one.
+TEST(DataFormTest, NoCodePointDecomposesToMoreThanTheLongestDecomposition) {
+  std::array<utf8proc_int32_t, 32> parts{};
+  for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const utf8proc_ssize_t count = utf8proc_decompose_char(
+        static_cast<utf8proc_int32_t>(cp), parts.data(),
+        static_cast<utf8proc_ssize_t>(parts.size()), UTF8PROC_DECOMPOSE, nullptr);
+    ASSERT_LE(count, static_cast<utf8proc_ssize_t>(kLongestDecomposition))
+        << std::hex << static_cast<std::uint32_t>(cp);
   }
 }
 
