@@ -1,15 +1,19 @@
 // The program: the real terminal, keyboard, clock and speaker wired into one run.
 #include <exception>
 #include <iostream>
+#include <new>
 #include <span>
 #include <string>
 
 #include "app/driver.h"
 #include "cli/directory.h"
 #include "cli/options.h"
+#include "cli/out_of_memory.h"
 #include "cli/programs.h"
 #include "cli/standard_streams.h"
+#include "console/newfile.h"
 #include "platform/platform_console.h"
+#include "platform/terminal_restore.h"
 
 namespace {
 
@@ -17,9 +21,14 @@ constexpr const char* kDataDirectory = ".";  // the data and pointer files are i
 
 constexpr const ridizudi::cli::Program& kProgram = ridizudi::cli::kRidizudi;
 
-}  // namespace
+// What the ending signals do, for the runtime's end for want of memory: the terminal given back
+// and a new pointer file removed.
+void giveBackNow() {
+  ridizudi::restoreTerminalNow();
+  ridizudi::removePendingNewFilesNow();
+}
 
-int main(int argc, char** argv) {
+int runFromArguments(int argc, char** argv) {
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
   const ridizudi::cli::Options options = ridizudi::cli::readOptions(arguments, kProgram);
   if (options.request != ridizudi::cli::Request::Run) {
@@ -36,6 +45,10 @@ int main(int argc, char** argv) {
     ridizudi::PlatformConsole platform(options.pcColours);
     try {
       status = ridizudi::run(platform.console, kDataDirectory);
+    } catch (const std::bad_alloc&) {
+      // Memory ran out again and again as the run ended on it: told here, since no screen could.
+      internalError = ridizudi::cli::kOutOfMemory;
+      status = ridizudi::kOutOfMemoryStatus;
     } catch (const std::exception& error) {
       internalError = error.what();  // reported once the terminal is back to normal
     } catch (...) {
@@ -46,4 +59,16 @@ int main(int argc, char** argv) {
   if (!internalError.empty()) std::cerr << "ridizudi: " << internalError << '\n';
   const int outputStatus = ridizudi::cli::finishOutput(kProgram, outputError);
   return outputStatus != 0 ? outputStatus : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ridizudi::cli::endOnOutOfMemoryWith(kProgram, ridizudi::kOutOfMemoryStatus, giveBackNow);
+  try {
+    return runFromArguments(argc, argv);
+  } catch (const std::bad_alloc&) {
+    ridizudi::cli::tellOutOfMemory(kProgram);  // before the run, or in telling how it ended
+    return ridizudi::kOutOfMemoryStatus;
+  }
 }

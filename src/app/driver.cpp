@@ -1,5 +1,8 @@
 #include "app/driver.h"
 
+#include <algorithm>
+#include <new>
+
 #include "app/context.h"
 #include "app/datafile.h"
 #include "app/display.h"
@@ -9,6 +12,7 @@
 #include "app/notice.h"
 #include "app/pointerfile.h"
 #include "app/screens.h"
+#include "console/runerror.h"
 
 namespace ridizudi {
 
@@ -158,15 +162,37 @@ Resume takeOnce(StepContext& ctx, RunError& error) {
   return Resume::Stopped;
 }
 
+// Memory that runs out is a failure of the step that was running, code 7, taken as any failure
+// is, and the run then ends with kOutOfMemoryStatus. Should it run out again while the run ends
+// on it, and once more, the run gives up: the caller tells it where no screen can.
+struct MemoryFailures {
+  static constexpr int kMostTaken = 2;  // the step's, and one in the work of its handler
+  int taken = 0;
+
+  RunError take() {
+    if (++taken > kMostTaken) throw std::bad_alloc();
+    return RunError{code::kOutOfMemory, 0};
+  }
+  // Codes 7 and 14 say that memory ran out, also when a primitive raised them itself.
+  void note(const RunError& error) {
+    if (error.code == code::kOutOfMemory || error.code == code::kOutOfStringSpace) {
+      taken = std::max(taken, 1);
+    }
+  }
+};
+
 // A failure inside a handler's own work is taken again, and is fatal then.
-Resume takeFailureFrom(StepContext& ctx, RunError error) {
+Resume takeFailureFrom(StepContext& ctx, RunError error, MemoryFailures& memory) {
   for (;;) {
+    memory.note(error);
     try {
       return takeOnce(ctx, error);
     } catch (RunError& again) {
       error = again;
     } catch (BreakEnd&) {
       return Resume::End;
+    } catch (const std::bad_alloc&) {
+      error = memory.take();
     }
   }
 }
@@ -178,18 +204,22 @@ int run(Console& console, const std::string& directory, FileSystem& fs) {
   ErrorTrap trap;
   RunState state;
   StepContext ctx{console, files, trap, state, {}};
+  MemoryFailures memory;
   Resume next = Resume::Start;
   while (next != Resume::Stopped) {
     try {
       next = runFrom(ctx, next);
     } catch (RunError& error) {
-      next = takeFailureFrom(ctx, error);
+      next = takeFailureFrom(ctx, error, memory);
     } catch (BreakEnd&) {
       next = Resume::End;  // "*Break*" is on the screen; the end sequence follows
+    } catch (const std::bad_alloc&) {
+      next = takeFailureFrom(ctx, memory.take(), memory);
     }
   }
   present(console);
-  return kExitStatus;
+  // Deliberately not 0 when memory ran out: the run did not do its work, and a script must know.
+  return memory.taken > 0 ? kOutOfMemoryStatus : kExitStatus;
 }
 
 }  // namespace ridizudi

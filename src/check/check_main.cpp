@@ -1,12 +1,14 @@
 // ridizudi-check [FILE]: what the program will make of a data file (RIDIZUDI.TXT by default).
 #include <iostream>
+#include <new>
 #include <span>
 #include <string>
 
 #include "app/datafile.h"
-#include "check/datafile_check.h"
+#include "check/check_program.h"
 #include "cli/directory.h"
 #include "cli/options.h"
+#include "cli/out_of_memory.h"
 #include "cli/programs.h"
 #include "cli/standard_streams.h"
 
@@ -14,9 +16,7 @@ namespace {
 
 constexpr const ridizudi::cli::Program& kProgram = ridizudi::cli::kRidizudiCheck;
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int checkFromArguments(int argc, char** argv) {
   const std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
   const ridizudi::cli::Options options = ridizudi::cli::readOptions(arguments, kProgram);
   if (options.request != ridizudi::cli::Request::Run) {
@@ -34,14 +34,17 @@ int main(int argc, char** argv) {
   ridizudi::cli::openClosedStandardDescriptors();
   const std::string path =
       options.words.empty() ? std::string(ridizudi::kDataFileName) : options.words.front();
-  const ridizudi::check::CheckResult result = ridizudi::check::checkDataFile(path, path);
-  if (!result.readable) {
-    std::cerr << kProgram.name << ": " << path << ": " << result.failure << '\n';
-    return ridizudi::check::exitStatus(result);
+  return ridizudi::check::checkAndReport(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ridizudi::cli::endOnOutOfMemoryWith(kProgram, ridizudi::cli::kCheckTroubleStatus);
+  try {
+    return checkFromArguments(argc, argv);
+  } catch (const std::bad_alloc&) {
+    ridizudi::cli::tellOutOfMemory(kProgram);  // before a file was named
+    return ridizudi::cli::kCheckTroubleStatus;
   }
-  // A file of the same name in other letters may have been read in its place.
-  const int error = ridizudi::cli::writeToStandardOutput(
-      ridizudi::check::reportText(result, result.readName.empty() ? path : result.readName));
-  return error != 0 ? ridizudi::cli::finishOutput(kProgram, error)
-                    : ridizudi::check::exitStatus(result);
 }

@@ -112,8 +112,9 @@ std::optional<std::string> otherCaseOf(const std::string& path) {
 
 class Walk {
  public:
-  Walk(const std::string& path, const std::string& shownName, std::int64_t largestPointer)
-      : files_(""), path_(path), name_(shownName), largestPointer_(largestPointer) {}
+  Walk(const std::string& path, const std::string& shownName, std::int64_t largestPointer,
+       FileSystem& fs)
+      : files_("", fs), path_(path), name_(shownName), largestPointer_(largestPointer) {}
 
   CheckResult run();
 
@@ -644,8 +645,8 @@ const Remark* CheckResult::firstStop() const {
 }
 
 CheckResult checkDataFile(const std::string& path, const std::string& shownName,
-                          std::int64_t largestPointer) {
-  return Walk(path, shownName, largestPointer).run();
+                          std::int64_t largestPointer, FileSystem& fs) {
+  return Walk(path, shownName, largestPointer, fs).run();
 }
 
 std::string reportText(const CheckResult& result, const std::string& shownName) {

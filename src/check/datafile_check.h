@@ -8,6 +8,7 @@
 
 #include "app/datafile.h"
 #include "check/finding_kinds.h"
+#include "console/filesystem.h"
 
 namespace ridizudi::check {
 
@@ -37,8 +38,10 @@ struct CheckResult {
 // program's display code; `shownName` names it in fixes. A caret line beyond line
 // `largestPointer` is a finding. A missing RIDIZUDI.TXT with a file of that name in other letters
 // beside it: that file is read, and its name is a finding.
+// The file layer reaches the file through `fs`.
 CheckResult checkDataFile(const std::string& path, const std::string& shownName,
-                          std::int64_t largestPointer = static_cast<std::int64_t>(kLargestPointer));
+                          std::int64_t largestPointer = static_cast<std::int64_t>(kLargestPointer),
+                          FileSystem& fs = realFileSystem());
 
 // Every remark on a line of its own, "NAME:LINE: text" (or "NAME: text"; "note: " before a
 // note's text, "first stop: " before the first finding that stops a run), then the summary line

@@ -25,7 +25,8 @@ constexpr std::string_view kNoLineNumber = "Internal Error - No Line Number";
 //   Fatal         writeFatal(console.screen, error, trap); then, when trap.location is set, the
 //                 end sequence; without one the run stops at once with stopAtOnce;
 //   Unreportable  writeUnreportable, and the run stops.
-// The exit status is 0 in every case. The writing and the stops are the console's (console.h).
+// The writing and the stops are the console's (console.h); the exit status is 0 unless memory ran
+// out (the driver's).
 
 // Handlers are the program's own; the trap only knows whether one is set.
 using HandlerId = int;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 
+#include "app/driver.h"
 #include "support/failing_file_system.h"
 
 #include "app_fixture.h"
@@ -147,6 +149,47 @@ TEST(MalformedPointer, ATenGigabyteFileOfNulsIsReadInOneGo) {
   ASSERT_EQ(runs.findingScreens.size(), 1u);
   EXPECT_EQ(runs.findingScreens[0].substr(69), "( 0 )\n");
   EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 3"));
+}
+
+// Memory that runs out is the catalogue's code 7 at the step that was running, on the error line,
+// and the run says it failed; it is never taken for a run that did its work.
+TEST(OutOfMemory, ARunThatRanOutShowsCodeSevenAndFails) {
+  struct MemoryCase {
+    const char* what;
+    Fault fault;
+    std::string errorLine;
+  };
+  const MemoryCase cases[] = {
+      {"testing the pointer file's end",
+       {FileCall::Pread, kPointerName, kNoMemory},
+       "ERROR # 7 :  1400  occurred!"},
+      // Any failure of a header read is the missing caret's.
+      {"reading the header",
+       {FileCall::Pread, kDataName, kNoMemory},
+       "ERROR # 7 :  2420  occurred!  Missing initial ^."},
+  };
+  for (const MemoryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppRuns runs;
+    runs.writeData(dosText({"^", "one", "^", "two", "^"}));
+    runs.writePointer(pointerFileBytes(" 3"));
+    FailingFileSystem fs({c.fault});
+    runs.fs = &fs;
+    EXPECT_EQ(runs.run(), kOutOfMemoryStatus);
+    EXPECT_EQ(runs.row(23), c.errorLine);
+    EXPECT_EQ(runs.pointerFile(), pointerFileBytes(" 3"));
+  }
+}
+
+// When memory runs out at every turn, the run stops trying after the error line and its fatal
+// message, and leaves telling it to its caller.
+TEST(OutOfMemory, MemoryThatNeverComesBackLeavesTheRun) {
+  AppRuns runs;
+  runs.writeData(dosText({"^", "one", "^"}));
+  runs.prepare = [](FakeConsole& fake) {
+    fake.console.present = [](const TextScreen&) { throw std::bad_alloc(); };
+  };
+  EXPECT_THROW(runs.run(), std::bad_alloc);
 }
 
 TEST(MalformedPointer, PointerFileThatIsADirectoryIsReported) {

@@ -2,13 +2,18 @@
 // of it calls for, each at its line.
 #include "check/datafile_check.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "check/check_program.h"
+#include "cli/programs.h"
+#include "support/failing_file_system.h"
 #include "support/temp_dir.h"
 
 namespace ridizudi::check {
@@ -705,3 +710,27 @@ TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
 }  // namespace
 }  // namespace ridizudi::check
 
+namespace ridizudi::check {
+namespace {
+
+// Memory that runs out is trouble the checker tells, with the status for it, not a crash.
+TEST(CheckTrouble, MemoryThatRunsOutIsToldWithStatusTwo) {
+  TempDir dir;
+  dir.write("RIDIZUDI.TXT", "^\r\none\r\n^\r\n");
+  testing::FailingFileSystem fs({{testing::FileCall::Pread, "RIDIZUDI.TXT", testing::kNoMemory}});
+  // Standard error, where the line is written without memory of its own, gathered in a file.
+  const int savedErrors = ::dup(STDERR_FILENO);
+  const int errors = ::open(dir.pathOf("errors").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(errors, 0);
+  ::dup2(errors, STDERR_FILENO);
+  ::close(errors);
+  const int status = checkAndReport(dir.pathOf("RIDIZUDI.TXT"), fs);
+  ::dup2(savedErrors, STDERR_FILENO);
+  ::close(savedErrors);
+  EXPECT_EQ(status, cli::kCheckTroubleStatus);
+  EXPECT_EQ(dir.read("errors"),
+            "ridizudi-check: " + dir.pathOf("RIDIZUDI.TXT") + ": out of memory\n");
+}
+
+}  // namespace
+}  // namespace ridizudi::check

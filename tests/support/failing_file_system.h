@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,8 @@ enum class FileCall {
 // a single byte), a read
 // finds the end of the file, as it does when the file has shrunk.
 constexpr int kCutShort = 0;
+// In place of an errno: memory runs out during the call, which throws std::bad_alloc.
+constexpr int kNoMemory = -1;
 
 struct Fault {
   FileCall call;
@@ -190,6 +193,7 @@ class FailingFileSystem final : public FileSystem {
   }
 
   static int fail(const Fault& fault) {
+    if (fault.error == kNoMemory) throw std::bad_alloc();
     errno = fault.error;
     return -1;
   }
