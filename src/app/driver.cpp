@@ -10,7 +10,7 @@
 #include "app/handlers.h"
 #include "app/locations.h"
 #include "app/notice.h"
-#include "app/pointerfile.h"
+#include "app/pointersave.h"
 #include "app/screens.h"
 #include "console/runerror.h"
 

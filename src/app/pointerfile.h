@@ -18,13 +18,5 @@ constexpr std::uint64_t kPointerFileWindow = std::uint64_t{64} * 1024;
 // open and untouched, and the answer is false. Reads only, so the checker reads the pointer the
 // next run takes this way.
 bool readPointer(StepContext& ctx);
-// readPointer, where an empty file is closed and deleted: the answer is then false, and the
-// caller creates a new one.
-bool loadPointer(StepContext& ctx);
-// Writes a new pointer file holding 1; Pointer = 1.
-void createPointerFile(StepContext& ctx);
-// Writes Pointer into a new pointer file and closes every open file. A Pointer past the largest
-// line the load takes becomes HeaderEnd first (1 when that is past it too).
-void savePointer(StepContext& ctx);
 
 }  // namespace ridizudi

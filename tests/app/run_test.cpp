@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/pointerfile.h"
+#include "app/pointersave.h"
 #include "app_fixture.h"
 #include "support/file_size_limit.h"
 
