@@ -1,4 +1,5 @@
-// Finding, many bytes at a time, the bytes that have a rule of their own in a line of text.
+// Finding, many bytes at a time, the bytes that have a rule of their own in a line of text, and
+// passing over whole lines of the commonest shape without taking them byte by byte.
 #pragma once
 
 #include <cstddef>
@@ -9,30 +10,32 @@ namespace ridizudi {
 // The first CR, LF, NUL or 0x1A in [from, to), or `to` when there is none. Reads no byte outside.
 const char* findLineRuleByte(const char* from, const char* to);
 
-// The lines of the commonest shape, passed over 64 bytes at a time: from the line start `from`,
-// whole lines of bytes other than CR, LF, NUL and 0x1A, each shorter than `longest` and ended by
-// CR LF, up to `most` of them and up to `to`. It stops before the first 64 bytes that hold
-// anything else, or that hold no more line ends than allowed, so a caller reads on line by line
-// from `next`. Reads no byte outside [from, to).
-struct PlainLines {
+// How the lines passed end: in CR LF, or in LF alone with no CR anywhere in them.
+enum class LineEnds { CrLf, LfAlone };
+
+struct PassedLines {
   std::uint64_t count = 0;
   const char* next = nullptr;  // the start of the line after the last one counted
 };
-PlainLines passPlainLines(const char* from, const char* to, std::uint64_t most,
-                          std::size_t longest);
 
-// The same for lines ended by LF alone, with no CR in them: blocks that hold a CR, a NUL or a 0x1A
-// stop it.
-PlainLines passLfLines(const char* from, const char* to, std::uint64_t most, std::size_t longest);
+// The two paths lines are passed by. The portable one is a memchr loop that every build has; the
+// AVX2 one passes 64 bytes at a time, where the processor has AVX2, and passes exactly the same
+// lines, so the portable path is the oracle it is tested against.
+enum class LinePath { Portable, Avx2 };
+bool hasLinePath(LinePath path);
 
-// The ways of comparing 64 bytes that passPlainLines may use: what every processor of the build's
-// kind has, and AVX2 where the processor has it (passPlainLines takes it then). For tests that hold
-// the ways to each other.
-enum class BlockCompare { Baseline, Avx2 };
-bool hasBlockCompare(BlockCompare compare);
-PlainLines passPlainLinesWith(BlockCompare compare, const char* from, const char* to,
-                              std::uint64_t most, std::size_t longest);
-PlainLines passLfLinesWith(BlockCompare compare, const char* from, const char* to,
-                           std::uint64_t most, std::size_t longest);
+// The path passLines takes, chosen once: AVX2 where the processor has it. It stands alone in its
+// own file, so that a test build links a choice of its own in its place.
+LinePath linePath();
+
+// From the line start `from`, whole lines of bytes other than CR, LF, NUL and 0x1A, each shorter
+// than `longest` and ended as `ends` says, up to `most` of them and up to `to`; it stops before the
+// first line that is not one, so that a caller reads on line by line from `next`. Reads no byte
+// outside [from, to).
+PassedLines passLines(LineEnds ends, const char* from, const char* to, std::uint64_t most,
+                      std::size_t longest);
+// The same on the path given, which this processor must have.
+PassedLines passLinesOn(LinePath path, LineEnds ends, const char* from, const char* to,
+                        std::uint64_t most, std::size_t longest);
 
 }  // namespace ridizudi

@@ -1,6 +1,5 @@
-// Bounds on how many characters a line of UTF-8 text becomes in code page 437, found many bytes
-// at a time, so that lines too long to count in their own bytes need not be transformed to be
-// counted.
+// Bounds on how many characters a line of UTF-8 text becomes in code page 437, so that lines too
+// long to count in their own bytes need not be transformed to be counted.
 #pragma once
 
 #include <cstddef>

@@ -663,13 +663,12 @@ std::uint64_t passOwnLines(SeqFile& f, std::uint64_t most) {
     const char* from = start;
     const char* to = r.raw.get() + r.rawLimit;
     for (;;) {
-      const PlainLines lines = r.form.lfEnds
-                                   ? passLfLines(from, to, most - passed, kMaxItemLength)
-                                   : passPlainLines(from, to, most - passed, kMaxItemLength);
+      const PassedLines lines = passLines(r.form.lfEnds ? LineEnds::LfAlone : LineEnds::CrLf, from,
+                                          to, most - passed, kMaxItemLength);
       passed += lines.count;
       from = lines.next;
       if (passed == most) break;
-      // A line the blocks left, of 255 bytes or more or at the end of the bytes fetched, may
+      // A line the pass left, of 255 bytes or more or at the end of the bytes fetched, may
       // still be shorter than the cut once its UTF-8 characters are PC ones: counted by an upper
       // bound on what it becomes, found in the same pass as its end.
       // With LF ends the first byte with a rule must be the line's LF; with CR LF ends, the CR.
@@ -744,8 +743,8 @@ SkippedLines skipLines(FileTable& files, int number, std::uint64_t most,
     // Once ended, what lies after the end mark in the chunk is never data.
     if (!stopAt && !f.ended) {
       const char* from = f.bytes + f.pos;
-      const PlainLines plain =
-          passPlainLines(from, f.bytes + f.limit, most - skipped.count, kMaxItemLength);
+      const PassedLines plain =
+          passLines(LineEnds::CrLf, from, f.bytes + f.limit, most - skipped.count, kMaxItemLength);
       f.pos += static_cast<std::size_t>(plain.next - from);
       skipped.count += plain.count;
       if (plain.count > 0) continue;

@@ -1,7 +1,7 @@
 // The line scanners under the file layer's skip: the first byte with a line rule of its own, and
-// lines of the commonest shape passed 64 bytes at a time, by every way of comparing the processor
-// has. Each buffer is a heap block of its exact size, so a read outside it is a fault the sanitiser
-// sees.
+// lines of the commonest shape passed on each path the processor has, the portable one the oracle
+// of the AVX2 one. Each buffer is a heap block of its exact size, so a read outside it is a fault
+// the sanitiser sees.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/linebytes.h"
+#include "console/linebytes_avx2.h"
 
 namespace ridizudi::testing {
 namespace {
@@ -48,12 +49,12 @@ TEST(FindLineRuleByte, FindsEachRuleByteAtEveryOffsetPastOtherLowBytes) {
   }
 }
 
-std::vector<BlockCompare> comparesHere() {
-  std::vector<BlockCompare> compares;
-  for (BlockCompare c : {BlockCompare::Baseline, BlockCompare::Avx2}) {
-    if (hasBlockCompare(c)) compares.push_back(c);
+std::vector<LinePath> pathsHere() {
+  std::vector<LinePath> paths;
+  for (LinePath path : {LinePath::Portable, LinePath::Avx2}) {
+    if (hasLinePath(path)) paths.push_back(path);
   }
-  return compares;
+  return paths;
 }
 
 // The two shapes of line the scanners pass: ended by CR LF, and by LF alone (lines a UTF-8 data
@@ -61,9 +62,9 @@ std::vector<BlockCompare> comparesHere() {
 struct LineShape {
   const char* name;
   std::string ending;
-  PlainLines (*pass)(BlockCompare, const char*, const char*, std::uint64_t, std::size_t);
+  LineEnds ends;
 };
-const LineShape kShapes[] = {{"CR LF", "\r\n", passPlainLinesWith}, {"LF", "\n", passLfLinesWith}};
+const LineShape kShapes[] = {{"CR LF", "\r\n", LineEnds::CrLf}, {"LF", "\n", LineEnds::LfAlone}};
 
 // Plain lines with `ending`, of lengths drawn around the block size and the 255 cut.
 std::string plainLines(std::uint32_t& state, std::size_t size, const std::string& ending) {
@@ -84,38 +85,65 @@ std::string plainLines(std::uint32_t& state, std::size_t size, const std::string
   return bytes;
 }
 
-// With nothing but plain lines shorter than the cut, every line whose LF lies in a whole block is
-// passed, and the next line starts right after the last of those LFs.
-TEST(PassPlainLines, PassesEveryLineEndedInTheWholeBlocks) {
+// The LFs in the first `size` bytes, and the byte after the last of them.
+struct LineEndsIn {
+  std::uint64_t count = 0;
+  std::size_t next = 0;
+};
+LineEndsIn lineEndsIn(const Buffer& buffer, std::size_t size) {
+  LineEndsIn ends;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (buffer.begin()[i] == '\n') {
+      ++ends.count;
+      ends.next = i + 1;
+    }
+  }
+  return ends;
+}
+
+// With nothing but plain lines shorter than the cut, every line ended in the bytes is passed on
+// every path, and the next line starts right after the last LF.
+TEST(PassLines, PassesEveryLineEndedInTheBytes) {
   std::uint32_t state = 7;
   for (const LineShape& shape : kShapes) {
-    for (BlockCompare compare : comparesHere()) {
+    for (LinePath path : pathsHere()) {
       for (int round = 0; round < 200; ++round) {
         const Buffer buffer(plainLines(state, 64 * (round % 9) + round % 70, shape.ending));
-        const std::size_t whole = buffer.size / 64 * 64;
-        std::uint64_t ends = 0;
-        std::size_t next = 0;
-        for (std::size_t i = 0; i < whole; ++i) {
-          if (buffer.begin()[i] == '\n') {
-            ++ends;
-            next = i + 1;
-          }
-        }
-        const PlainLines passed =
-            shape.pass(compare, buffer.begin(), buffer.end(), UINT64_MAX, kLongest);
-        EXPECT_EQ(passed.count, ends) << shape.name << " round " << round;
-        EXPECT_EQ(passed.next - buffer.begin(), static_cast<std::ptrdiff_t>(next))
+        // A cut-off CR LF at the very end is no line end yet.
+        LineEndsIn ends = lineEndsIn(buffer, buffer.size);
+        const PassedLines passed =
+            passLinesOn(path, shape.ends, buffer.begin(), buffer.end(), UINT64_MAX, kLongest);
+        EXPECT_EQ(passed.count, ends.count) << shape.name << " round " << round;
+        EXPECT_EQ(passed.next - buffer.begin(), static_cast<std::ptrdiff_t>(ends.next))
             << shape.name << " round " << round;
       }
     }
   }
 }
 
-// Every byte but CR, LF, NUL and 0x1A is plain, whatever its value: lines of any one of them,
-// long enough for several blocks at a time, are passed to the last LF in the whole blocks.
-TEST(PassPlainLines, EveryOtherByteValueIsPlain) {
+// The block pass itself, which the portable path would otherwise hide by going on after it: every
+// line whose LF lies in the whole blocks of 64, with no byte of the portable path's.
+TEST(PassLines, TheAvx2BlocksPassEveryLineEndedInThem) {
+  if (!hasLinePath(LinePath::Avx2)) GTEST_SKIP() << "this processor has no AVX2";
+  std::uint32_t state = 7;
   for (const LineShape& shape : kShapes) {
-    for (BlockCompare compare : comparesHere()) {
+    for (int round = 0; round < 200; ++round) {
+      const Buffer buffer(plainLines(state, 64 * (round % 9) + round % 70, shape.ending));
+      const LineEndsIn ends = lineEndsIn(buffer, buffer.size / 64 * 64);
+      const PassedLines passed =
+          passBlocksWithAvx2(shape.ends, buffer.begin(), buffer.end(), UINT64_MAX, kLongest);
+      EXPECT_EQ(passed.count, ends.count) << shape.name << " round " << round;
+      EXPECT_EQ(passed.next - buffer.begin(), static_cast<std::ptrdiff_t>(ends.next))
+          << shape.name << " round " << round;
+    }
+  }
+}
+
+// Every byte but CR, LF, NUL and 0x1A is plain, whatever its value: lines of any one of them,
+// long enough for several blocks at a time, are passed to the last LF.
+TEST(PassLines, EveryOtherByteValueIsPlain) {
+  for (const LineShape& shape : kShapes) {
+    for (LinePath path : pathsHere()) {
       for (int value = 0; value < 256; ++value) {
         const char b = static_cast<char>(value);
         if (b == '\r' || b == '\n' || b == '\0' || b == '\x1a') continue;
@@ -123,60 +151,75 @@ TEST(PassPlainLines, EveryOtherByteValueIsPlain) {
         for (std::size_t length : {40u, 90u, 7u, 200u, 63u, 130u, 1u, 254u, 60u}) {
           bytes += std::string(length, b) + shape.ending;
         }
+        bytes += std::string(30, b);  // a line the bytes cut off
         const Buffer buffer(bytes);
-        const std::size_t whole = buffer.size / 64 * 64;
-        const std::size_t next = bytes.rfind('\n', whole - 1) + 1;
-        const PlainLines passed =
-            shape.pass(compare, buffer.begin(), buffer.end(), UINT64_MAX, kLongest);
-        EXPECT_EQ(passed.next - buffer.begin(), static_cast<std::ptrdiff_t>(next))
+        const LineEndsIn ends = lineEndsIn(buffer, buffer.size);
+        const PassedLines passed =
+            passLinesOn(path, shape.ends, buffer.begin(), buffer.end(), UINT64_MAX, kLongest);
+        EXPECT_EQ(passed.next - buffer.begin(), static_cast<std::ptrdiff_t>(ends.next))
             << shape.name << " byte " << value;
-        EXPECT_EQ(passed.count,
-                  static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.begin() + next, '\n')))
-            << shape.name << " byte " << value;
+        EXPECT_EQ(passed.count, ends.count) << shape.name << " byte " << value;
       }
     }
   }
 }
 
-// Whatever the bytes, what is passed is whole lines of the shape asked for, no more than asked,
-// and every way of comparing passes the same.
-TEST(PassPlainLines, PassesOnlyWholeShortPlainLinesAndEveryWayAlike) {
-  static const std::string kOdd[] = {"\0"s, "\x1a", "\r", "\n", "\n\r", "\r\r\n", "\t", "^"};
+// Whether `bytes` from `at` start a line that may be passed: whole, of plain bytes, shorter than
+// the cut, ended as the shape says. Byte by byte, as the rules read.
+bool startsPassableLine(const std::string& bytes, std::size_t at, const LineShape& shape) {
+  for (std::size_t i = at; i < bytes.size() && i - at < kLongest; ++i) {
+    const char b = bytes[i];
+    if (b == '\0' || b == '\x1a') return false;
+    if (b == shape.ending[0]) return bytes.compare(i, shape.ending.size(), shape.ending) == 0;
+    if (b == '\r' || b == '\n') return false;
+  }
+  return false;
+}
+
+// Whatever the bytes, the portable path passes whole short plain lines, no more than asked, and
+// stops only where the next line is not one; the AVX2 path passes exactly the same.
+TEST(PassLines, PassesOnlyWholeShortPlainLinesAndEveryPathAlike) {
+  static const std::string kStops[] = {"\0"s, "\x1a", "\r", "\n", "\n\r", "\r\r\n", "\t", "^"};
   std::uint32_t state = 11;
   for (const LineShape& shape : kShapes) {
     for (int round = 0; round < 400; ++round) {
       SCOPED_TRACE(shape.name);
       std::string bytes = plainLines(state, 64 * (1 + round % 7) + round % 3, shape.ending);
-      // One odd piece or a line of 255 characters or more, somewhere.
+      // One stopping piece or a line of 255 characters or more, somewhere.
       state = state * 1103515245u + 12345u;
       const std::size_t at = (state >> 8) % bytes.size();
       if (round % 5 == 4) {
         bytes.insert(at, std::string(255 + round % 3, 'L') + shape.ending);
       } else {
-        bytes.insert(at, kOdd[round % std::size(kOdd)]);
+        bytes.insert(at, kStops[round % std::size(kStops)]);
       }
       const Buffer buffer(bytes);
       const std::uint64_t most = round % 4 == 0 ? round % 6 : UINT64_MAX;
-      const PlainLines baseline =
-          shape.pass(BlockCompare::Baseline, buffer.begin(), buffer.end(), most, kLongest);
-      ASSERT_LE(baseline.count, most);
+      const PassedLines portable =
+          passLinesOn(LinePath::Portable, shape.ends, buffer.begin(), buffer.end(), most, kLongest);
+      ASSERT_LE(portable.count, most);
       // Split what was passed by its line ends: each piece is a line of plain bytes, shorter than
       // the cut.
-      const std::string passed(buffer.begin(), baseline.next);
+      const std::string passed(buffer.begin(), portable.next);
       std::uint64_t lines = 0;
       for (std::size_t start = 0; start < passed.size(); ++lines) {
-        const std::size_t cr = passed.find(shape.ending, start);
-        ASSERT_NE(cr, std::string::npos) << "round " << round << ": a line passed without its end";
-        const std::string line = passed.substr(start, cr - start);
+        const std::size_t end = passed.find(shape.ending, start);
+        ASSERT_NE(end, std::string::npos) << "round " << round << ": a line passed without its end";
+        const std::string line = passed.substr(start, end - start);
         EXPECT_LT(line.size(), kLongest) << "round " << round;
         EXPECT_EQ(line.find_first_of("\r\n\x1a"s + '\0'), std::string::npos) << "round " << round;
-        start = cr + shape.ending.size();
+        start = end + shape.ending.size();
       }
-      EXPECT_EQ(lines, baseline.count) << "round " << round;
-      for (BlockCompare compare : comparesHere()) {
-        const PlainLines other = shape.pass(compare, buffer.begin(), buffer.end(), most, kLongest);
-        EXPECT_EQ(other.count, baseline.count) << "round " << round;
-        EXPECT_EQ(other.next, baseline.next) << "round " << round;
+      EXPECT_EQ(lines, portable.count) << "round " << round;
+      if (portable.count < most) {
+        EXPECT_FALSE(startsPassableLine(bytes, passed.size(), shape))
+            << "round " << round << ": stopped before a line it could pass";
+      }
+      for (LinePath path : pathsHere()) {
+        const PassedLines other =
+            passLinesOn(path, shape.ends, buffer.begin(), buffer.end(), most, kLongest);
+        EXPECT_EQ(other.count, portable.count) << "round " << round;
+        EXPECT_EQ(other.next, portable.next) << "round " << round;
       }
     }
   }

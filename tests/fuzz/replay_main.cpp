@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "console/linebytes.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
@@ -30,6 +32,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s CORPUS_DIRECTORY...\n", argv[0]);
     return 2;
   }
+#if defined(RIDIZUDI_AVX2_RUN)
+  // The portable path has a run of its own; on a processor without AVX2 this one would repeat it.
+  if (ridizudi::linePath() != ridizudi::LinePath::Avx2) {
+    std::printf("no AVX2 on this processor: AVX2 run skipped\n");
+    return 77;
+  }
+#endif
   std::size_t replayed = 0;
   for (int i = 1; i < argc; ++i) {
     for (const auto& path : filesIn(argv[i])) {
