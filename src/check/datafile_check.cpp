@@ -24,6 +24,7 @@
 #include "check/screen_rows.h"
 #include "check/utf8.h"
 #include "console/dataform.h"
+#include "console/newfile.h"
 #include "console/rulebytes.h"
 #include "console/runerror.h"
 
@@ -82,17 +83,6 @@ std::string windowOf(int fd) {
   window.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   window.resize(std::min(window.size(), window.find(kEndMark)));
   return window;
-}
-
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string leafOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // A file named as the data file in other letters, in the directory of `path`.

@@ -11,38 +11,12 @@ namespace ridizudi::check {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool isContinuation(unsigned char c) {
-  return c >= 0x80 && c <= 0xBF;
-}
-
 // The length of the valid UTF-8 sequence of two or more bytes at `at`, or 0.
 std::size_t sequenceAt(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  unsigned char low = 0x80;  // the range of the second byte, narrowed against overlong forms
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!isContinuation(byte(i))) return 0;
-  }
-  return length;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data() + at);
+  const SequenceStart start = sequenceStart(bytes[0]);
+  if (start.length < 2 || start.length > text.size() - at) return 0;
+  return isWholeSequence(bytes, start) ? start.length : 0;
 }
 
 }  // namespace
@@ -113,11 +87,11 @@ std::optional<ActedOnCode> actedOnCodeShowing(std::string_view utf8) {
 }
 
 bool hasByteOrderMark(std::string_view text) {
-  return text.starts_with(kByteOrderMark);
+  return text.starts_with(kByteOrderMarkBytes);
 }
 
 std::string_view withoutByteOrderMark(std::string_view text) {
-  return hasByteOrderMark(text) ? text.substr(kByteOrderMark.size()) : text;
+  return hasByteOrderMark(text) ? text.substr(kByteOrderMarkBytes.size()) : text;
 }
 
 }  // namespace ridizudi::check

@@ -19,7 +19,6 @@ namespace ridizudi {
 namespace {
 
 constexpr char32_t kByteOrderMark = 0xFEFF;
-constexpr std::string_view kByteOrderMarkBytes = "\xEF\xBB\xBF";
 
 bool isAscii(char32_t cp) {
   return cp < 0x80;
@@ -121,14 +120,14 @@ void FormDecoder::putOne(char byte, std::uint64_t behind, Sink& sink) {
 // Most characters are one code point, and a text holds few different ones: what each became is
 // kept, so the Unicode library is asked once for each.
 constexpr std::size_t kMostKept = 4096;
-const FormDecoder::Codes& FormDecoder::codesOfOne(char32_t cp, std::string_view utf8) {
+const CharacterCodes& FormDecoder::codesOfOne(char32_t cp, std::string_view utf8) {
   if (single_.size() >= kMostKept) single_.clear();  // a file of very many different ones
   auto [it, added] = single_.try_emplace(cp);
   if (added) it->second = codesOf({cp}, utf8);
   return it->second;
 }
 
-const FormDecoder::Codes& FormDecoder::codesOfCluster() {
+const CharacterCodes& FormDecoder::codesOfCluster() {
   if (clusterPoints_.size() == 1) return codesOfOne(clusterPoints_[0], cluster_);
   multiple_ = codesOf(clusterPoints_, cluster_);
   return multiple_;
@@ -172,7 +171,7 @@ void FormDecoder::closeCluster(Sink& sink) {
   if (ascii) {
     for (char byte : cluster_) putOne(byte, clusterEnd_, sink);
   } else if (clusterPoints_.size() != 1 || clusterPoints_[0] != kByteOrderMark) {
-    const Codes& codes = codesOfCluster();
+    const CharacterCodes& codes = codesOfCluster();
     for (char byte : codes.codes) putOne(byte, clusterEnd_, sink);
     if (tell_) tell_({cluster_, codes.codes, codes.fate, true, continued_});
   }
@@ -315,15 +314,6 @@ std::string decodeUtf8Text(std::string_view text,
   FormDecoder::Sink sink{out, nullptr};
   for (char c : text) decoder.take(static_cast<unsigned char>(c), ++decoder.rawTaken_, sink);
   decoder.flush(sink);
-  return out;
-}
-
-std::string transformData(std::string_view bytes, DataForm form) {
-  if (form.isPc()) return std::string(bytes);
-  FormDecoder decoder(form);
-  std::string out;
-  decoder.feed(bytes, out);
-  decoder.finish(out);
   return out;
 }
 

@@ -56,11 +56,6 @@ constexpr std::size_t kLongestCharacter = 31;
 std::string decodeUtf8Text(std::string_view text,
                            const std::function<void(const DecodedCluster&)>& each = {});
 
-// The bytes that the line reader reads for a file of `bytes` in `form`: for a PC file the bytes
-// themselves; in a new form their transformation (UTF-8 first, then the line ends), ended with
-// the byte 0x1A, so that the file ends where its bytes end.
-std::string transformData(std::string_view bytes, DataForm form);
-
 // The same transformation taken a piece of the file at a time, with what a later byte may still
 // change held back: a UTF-8 sequence or a character cut by the piece's end, a CR that an LF may
 // follow.
@@ -88,9 +83,6 @@ class FormDecoder {
   // The file's bytes fed so far, those held back included.
   std::uint64_t rawTaken() const { return rawTaken_; }
 
-  // What a character became.
-  using Codes = CharacterCodes;
-
  private:
   friend std::string decodeUtf8Text(std::string_view,
                                     const std::function<void(const DecodedCluster&)>&);
@@ -100,8 +92,8 @@ class FormDecoder {
   void keepByte(char byte, std::uint64_t behind, Sink& sink);
   void dropSequence(std::uint64_t behind, Sink& sink);
   void closeCluster(Sink& sink);
-  const Codes& codesOfCluster();
-  const Codes& codesOfOne(char32_t cp, std::string_view utf8);
+  const CharacterCodes& codesOfCluster();
+  const CharacterCodes& codesOfOne(char32_t cp, std::string_view utf8);
   void flush(Sink& sink);
   void putOne(char byte, std::uint64_t behind, Sink& sink);
 
@@ -118,8 +110,9 @@ class FormDecoder {
   std::uint64_t clusterEnd_ = 0;
   std::int32_t breakState_ = 0;
   bool continued_ = false;  // the character gathered is the rest of one cut at its longest
-  std::unordered_map<char32_t, Codes> single_;  // what each character of one code point became
-  Codes multiple_;
+  // What each character of one code point became, and what the last of several became.
+  std::unordered_map<char32_t, CharacterCodes> single_;
+  CharacterCodes multiple_;
   bool lastWasCR_ = false;
   bool lastWasLF_ = true;  // the file starts as a line does
 };

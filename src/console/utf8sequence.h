@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace ridizudi {
+
+// The byte-order mark as UTF-8, which a file written as UTF-8 may start with.
+constexpr std::string_view kByteOrderMarkBytes = "\xEF\xBB\xBF";
 
 // How long the UTF-8 sequence that `lead` starts is, 0 for a byte that starts none; and the range
 // its second byte must lie in, which rules out overlong forms, surrogates and code points past

@@ -76,11 +76,6 @@ class Renderer {
   std::string present(const TextScreen& screen) { return present(frameOf(screen)); }
   // A new terminal size: the next present repaints everything.
   void resize(TerminalSize size);
-  // The terminal's content is no longer known (after a suspend): the next present repaints.
-  void invalidate() {
-    last_.reset();
-    pen_.reset();
-  }
   // The end of the run after the last present: closingBytes for the frame it showed.
   std::string closing() const;
 

@@ -17,12 +17,8 @@ namespace {
 constexpr int kOutput = STDOUT_FILENO;
 constexpr const char* kDumbTerm = "dumb";
 
-OutputMode modeOfThisProcess() {
-  return outputModeFor(::isatty(kOutput) == 1, std::getenv("TERM"));
-}
-
-TerminalTraits traitsOfThisTerminal(bool pcColours) {
-  TerminalTraits traits = terminalTraitsFor(std::getenv("TERM"));
+TerminalTraits traitsOf(const char* term, bool pcColours) {
+  TerminalTraits traits = terminalTraitsFor(term);
   traits.pcColours = pcColours;
   return traits;
 }
@@ -34,12 +30,15 @@ OutputMode outputModeFor(bool stdoutIsTerminal, const char* term) {
   return stdoutIsTerminal && named ? OutputMode::Drawn : OutputMode::Text;
 }
 
+TerminalSession::TerminalSession(bool pcColours)
+    : TerminalSession(pcColours, std::getenv("TERM")) {}
+
 // When only the final screen is written out as text, the terminal belongs to whatever else runs
 // on it (a pager reading this program's output, the shell): it is not opened, so no raw mode, no
 // key read and no bell can disturb it.
-TerminalSession::TerminalSession(bool pcColours)
-    : traits_(traitsOfThisTerminal(pcColours)),
-      mode_(modeOfThisProcess()),
+TerminalSession::TerminalSession(bool pcColours, const char* term)
+    : traits_(traitsOf(term, pcColours)),
+      mode_(outputModeFor(::isatty(kOutput) == 1, term)),
       tty_(mode_ == OutputMode::Drawn ? openControllingTerminal() : -1),
       rawMode_(tty_.get()),
       keyboard_(tty_.get(), signals_, rawMode_),

@@ -45,10 +45,12 @@ class TerminalSession {
   int end(const TextScreen& screen);
 
  private:
+  // TERM, read once, tells both what the terminal can do and whether anything is drawn.
+  TerminalSession(bool pcColours, const char* term);
   void carryOut(const TextScreen& screen, bool ending);
   void giveBack();
 
-  TerminalTraits traits_;  // read once from TERM
+  TerminalTraits traits_;
   OutputMode mode_;
   UniqueFd tty_;            // -1 when nothing is drawn: the terminal is then not touched at all
   SignalHandlers signals_;  // before raw mode, so no moment has raw mode without its restorer

@@ -13,6 +13,7 @@
 
 #include "console/cp437.h"
 #include "console/linewidth.h"
+#include "support/transform_data.h"
 
 namespace ridizudi {
 namespace {

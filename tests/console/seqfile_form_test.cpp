@@ -11,6 +11,7 @@
 #include "seqfile_fixture.h"
 #include "skip_walk.h"
 #include "support/linux_text.h"
+#include "support/transform_data.h"
 
 namespace ridizudi::testing {
 namespace {

@@ -39,6 +39,7 @@
 #include "console/values.h"
 #include "fuzz/fuzz_support.h"
 #include "support/plain_reader.h"
+#include "support/transform_data.h"
 
 namespace ridizudi::fuzzing {
 

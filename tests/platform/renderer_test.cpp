@@ -605,7 +605,7 @@ TEST_P(RendererEffect, PresentingTheSameFrameTwiceWritesNothingAndInvalidateRepa
   const Frame frame = randomFrame(random);
   const std::string first = renderer.present(frame);
   EXPECT_EQ(renderer.present(frame), "");
-  renderer.invalidate();
+  renderer = Renderer(kFull, traits());  // a renderer that knows nothing of the terminal
   EXPECT_EQ(renderer.present(frame), first);
 }
 
