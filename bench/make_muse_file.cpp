@@ -61,17 +61,18 @@ constexpr std::size_t kLongLineFrom = 180;
 constexpr std::size_t kLongLineTo = 230;
 
 // Letters and signs of two, three and four bytes, each one character as the program reads it.
-constexpr std::string_view kWideCharacters[] = {"\xC3\xA9",     "\xC3\xBC",        "\xC3\x9F",
-                                                "\xE2\x80\x9C", "\xE2\x80\x9D",    "\xE2\x80\x93",
-                                                "\xE2\x80\xA6", "\xF0\x9F\x98\x80"};
-constexpr std::size_t kWideCount = sizeof(kWideCharacters) / sizeof(kWideCharacters[0]);
+constexpr std::string_view kMultiByteCharacters[] = {
+    "\xC3\xA9",     "\xC3\xBC",     "\xC3\x9F",     "\xE2\x80\x9C",
+    "\xE2\x80\x9D", "\xE2\x80\x93", "\xE2\x80\xA6", "\xF0\x9F\x98\x80"};
+constexpr std::size_t kMultiByteCount =
+    sizeof(kMultiByteCharacters) / sizeof(kMultiByteCharacters[0]);
 
 // The line with about one character in `oneIn` put in UTF-8 in place of a letter.
 std::string inUtf8(Lcg& random, const std::string& line, std::uint32_t oneIn) {
   std::string text;
   for (char c : line) {
     if (c >= 'a' && c <= 'z' && random.below(oneIn) == 0) {
-      text += kWideCharacters[random.below(kWideCount)];
+      text += kMultiByteCharacters[random.below(kMultiByteCount)];
     } else {
       text += c;
     }

@@ -35,11 +35,11 @@ std::string quoted(const std::string& text) {
 }
 
 std::string shellWord(const std::string& name) {
-  const auto plain = [](char c) {
+  const auto asItIs = [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
            std::string_view("._-/+,=@").find(c) != std::string_view::npos;
   };
-  if (!name.empty() && std::all_of(name.begin(), name.end(), plain)) return name;
+  if (!name.empty() && std::all_of(name.begin(), name.end(), asItIs)) return name;
   std::string word = "'";
   for (char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return word + "'";

@@ -9,8 +9,8 @@ namespace ridizudi::check {
 // written out (\n, \r, \x1B), a long text cut short with "...".
 std::string quoted(const std::string& text);
 
-// A file name as a shell reads it: as it is when it holds only plain characters, else in single
-// quotes.
+// A file name as a shell reads it: as it is when it holds only characters that a shell takes as
+// they are, else in single quotes.
 std::string shellWord(const std::string& name);
 
 }  // namespace ridizudi::check

@@ -24,7 +24,7 @@ std::size_t sequenceAt(std::string_view text, std::size_t at) {
 Utf8Letters utf8Letters(std::string_view text) {
   Utf8Letters letters;
   const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
-  if (std::none_of(text.begin(), text.end(), high)) return letters;  // most lines: plain ASCII
+  if (std::none_of(text.begin(), text.end(), high)) return letters;  // most lines: ASCII alone
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = sequenceAt(text, at);
     if (length == 0) {

@@ -62,7 +62,7 @@ int lastCode(const ErrorTrap& trap);
 // The last failure's location as an exact whole number 0 to 65535, never negative.
 Single lastLocation(const ErrorTrap& trap);
 
-// The fatal message's text: the catalogue text, " in line ", the location in plain digits, or
+// The fatal message's text: the catalogue text, " in line ", the location in decimal digits, or
 // kNoLineNumber in place of a location that is none.
 std::string fatalMessage(int code, std::optional<std::uint16_t> location);
 

@@ -163,13 +163,14 @@ std::size_t widestFormOf(char32_t cp) {
 // Worked out the first time each is met: a text holds few of them, and working out all 4,096
 // would cost a run more than its reading.
 std::size_t widestFormOf(unsigned char second, unsigned char third) {
-  static std::array<std::uint8_t, kWideTo - kWideFrom + 1> widths{};  // 0: not yet worked out
+  // 0: not yet worked out.
+  static std::array<std::uint8_t, kLongFormsTo - kLongFormsFrom + 1> lengths{};
   const std::size_t index = (static_cast<std::size_t>(second & 0x3F) << 6) | (third & 0x3F);
-  std::uint8_t& width = widths[index];
-  if (width == 0) {
-    width = static_cast<std::uint8_t>(widestFormOf(kWideFrom + static_cast<char32_t>(index)));
+  std::uint8_t& length = lengths[index];
+  if (length == 0) {
+    length = static_cast<std::uint8_t>(widestFormOf(kLongFormsFrom + static_cast<char32_t>(index)));
   }
-  return width;
+  return length;
 }
 
 }  // namespace ridizudi

@@ -1,5 +1,6 @@
 // What a character of UTF-8 text becomes in code page 437: the code whose glyph it is, a plain
-// form of ASCII, the letter without its marks, or '?'.
+// form, the letter without its marks, or '?'. A plain form is what "plain" means here and in the
+// forms: the ASCII stand-in for a character that the code page lacks (' for a curly quote).
 #pragma once
 
 #include <array>
@@ -40,8 +41,8 @@ CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf
 
 // Characters from U+2000 to U+2FFF may have plain forms of more than one character (an ellipsis,
 // an arrow); every other character becomes one at most, whether alone or with marks after it.
-constexpr char32_t kWideFrom = 0x2000;
-constexpr char32_t kWideTo = 0x2FFF;
+constexpr char32_t kLongFormsFrom = 0x2000;
+constexpr char32_t kLongFormsTo = 0x2FFF;
 
 // How many characters one of them becomes at most, alone or as the first of several.
 std::size_t widestFormOf(char32_t cp);

@@ -1,4 +1,4 @@
-// What a present writes to the drawn terminal, as a plain function of what the session found:
+// What a present writes to the drawn terminal, as a pure function of what the session found:
 // the session only reads its marks, carries the plan out and writes its bytes.
 #pragma once
 

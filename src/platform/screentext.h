@@ -1,4 +1,4 @@
-// The final screen as plain text, for when standard output is not a terminal.
+// The final screen as text, for when standard output is not a terminal.
 #pragma once
 
 #include <string>
