@@ -7,6 +7,7 @@
 
 #include "console/linebytes.h"
 #include "console/rulebytes.h"
+#include "console/seqfile.h"
 
 namespace ridizudi::check {
 
@@ -97,7 +98,7 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
     line.ending = LineEnd::CrLf;
   } else if (endBytes == 1) {
     line.ending = LineEnd::LoneCr;
-  } else if (text.size() == 255) {
+  } else if (text.size() == kMaxItemLength) {
     line.ending = LineEnd::Cut;
   }
   return line;
@@ -108,7 +109,7 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
 LineEnd ByteTrail::endingOf(std::size_t textSize) const {
   if (last_ == kLF) return before_ == kCR ? LineEnd::CrLf : LineEnd::Lf;
   if (last_ == kCR) return LineEnd::LoneCr;
-  return textSize == 255 ? LineEnd::Cut : LineEnd::EndOfData;
+  return textSize == kMaxItemLength ? LineEnd::Cut : LineEnd::EndOfData;
 }
 
 // Line ends alone after the mark lose nothing: an editor or `sed -i 's/\r*$/\r/'` puts a CR or

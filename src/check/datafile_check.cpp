@@ -27,12 +27,12 @@
 #include "console/newfile.h"
 #include "console/rulebytes.h"
 #include "console/runerror.h"
+#include "console/seqfile.h"
 
 namespace ridizudi::check {
 
 namespace {
 
-constexpr std::size_t kLongestPiece = 255;  // the reader cuts longer lines into pieces
 constexpr std::size_t kRowWidth = 80;       // a muse line this long takes more than one row
 constexpr std::size_t kShortDirective = 5;  // "^Thd3": a muse line that calls up a header text
 constexpr std::size_t kPrefixOnly = 4;      // "^Thd": no digit to call up
@@ -311,7 +311,7 @@ void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut)
     if (showing(Kind::MuseCaret, number)) tell(Kind::MuseCaret, number, quoted(text));
     return;
   }
-  const bool partOfLongLine = afterCut || text.size() == kLongestPiece;
+  const bool partOfLongLine = afterCut || text.size() == kMaxItemLength;
   if (text.size() >= kRowWidth && !partOfLongLine &&
       text.find(static_cast<char>(kLF)) == std::string::npos) {
     if (!showing(Kind::WideLine, number)) return;

@@ -34,7 +34,6 @@ constexpr std::size_t kRecordSize = 128;
 // Reads fetch this many bytes at a time; a multiple of the record size, so records never straddle.
 constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 static_assert(kChunkSize % kRecordSize == 0);
-constexpr std::size_t kMaxItemLength = 255;
 
 constexpr unsigned char kBlank = 0x20;
 constexpr unsigned char kComma = 0x2C;

@@ -2,6 +2,7 @@
 // 128-byte records that end with the byte 0x1A.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,6 +46,9 @@ DataForm dataFormOf(FileTable& files, int number);
 // bytes (a whole number of records), so that a huge file costs no more than its start.
 void readAtMost(FileTable& files, int number, std::uint64_t most);
 bool atEnd(FileTable& files, int number);
+// The most characters one line read gives: a longer line is read as pieces of this many, then
+// the rest, which may be none.
+constexpr std::size_t kMaxItemLength = 255;
 std::string readLine(FileTable& files, int number);
 
 // What skipLines passed over: how many lines, and whether it stopped on the line it looked for,
