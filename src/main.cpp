@@ -7,6 +7,7 @@
 
 #include "app/driver.h"
 #include "cli/directory.h"
+#include "cli/guarded_run.h"
 #include "cli/options.h"
 #include "cli/out_of_memory.h"
 #include "cli/programs.h"
@@ -38,27 +39,19 @@ int runFromArguments(int argc, char** argv) {
     return status;
   }
   ridizudi::cli::openClosedStandardDescriptors();
-  int status = 0;
   int outputError = 0;
-  std::string internalError;
+  ridizudi::cli::RunEnd end;
   {
     ridizudi::PlatformConsole platform(options.pcColours);
-    try {
-      status = ridizudi::run(platform.console, kDataDirectory);
-    } catch (const std::bad_alloc&) {
-      // Memory ran out again and again as the run ended on it: told here, since no screen could.
-      internalError = ridizudi::cli::kOutOfMemory;
-      status = ridizudi::kOutOfMemoryStatus;
-    } catch (const std::exception& error) {
-      internalError = error.what();  // reported once the terminal is back to normal
-    } catch (...) {
-      internalError = "unexpected failure";
-    }
+    end = ridizudi::cli::guardedRun(
+        [&platform] { return ridizudi::run(platform.console, kDataDirectory); },
+        ridizudi::kOutOfMemoryStatus);
     outputError = platform.end();
   }
-  if (!internalError.empty()) std::cerr << "ridizudi: " << internalError << '\n';
+  // Told once the terminal is back to normal.
+  if (!end.failure.empty()) std::cerr << "ridizudi: " << end.failure << '\n';
   const int outputStatus = ridizudi::cli::finishOutput(kProgram, outputError);
-  return outputStatus != 0 ? outputStatus : status;
+  return outputStatus != 0 ? outputStatus : end.status;
 }
 
 }  // namespace
