@@ -44,15 +44,15 @@ constexpr mode_t kNewFileMode = 0666;
 
 // Bytes that the item reader appends without a rule of their own, so a run of them goes in whole.
 using ByteSet = std::array<bool, 256>;
-constexpr ByteSet plainBytes(bool forNumber) {
-  ByteSet plain{};
-  for (auto& b : plain) b = true;
-  for (unsigned char special : {kCR, kLF, kNul, kEndMark}) plain[special] = false;
-  if (forNumber) plain[kBlank] = plain[kComma] = false;
-  return plain;
+constexpr ByteSet rulelessBytes(bool forNumber) {
+  ByteSet ruleless{};
+  for (auto& b : ruleless) b = true;
+  for (unsigned char special : {kCR, kLF, kNul, kEndMark}) ruleless[special] = false;
+  if (forNumber) ruleless[kBlank] = ruleless[kComma] = false;
+  return ruleless;
 }
-constexpr ByteSet kPlainInLine = plainBytes(false);
-constexpr ByteSet kPlainInNumber = plainBytes(true);
+constexpr ByteSet kRulelessInLine = rulelessBytes(false);
+constexpr ByteSet kRulelessInNumber = rulelessBytes(true);
 
 // A file on disk, as the system tells files apart.
 struct FileId {
@@ -304,10 +304,11 @@ void takeLineFeedAfterCR(SeqFile& f) {
   if (c != kLF && c != kEnd) pushBack(f);
 }
 
-// The end of the run of plain bytes from `p`, at most `end`.
-const char* plainRunEnd(const char* p, const char* end, const ByteSet& plain, bool forNumber) {
+// The end of the run of bytes without a rule from `p`, at most `end`.
+const char* rulelessRunEnd(const char* p, const char* end, const ByteSet& ruleless,
+                           bool forNumber) {
   if (!forNumber) return findLineRuleByte(p, end);
-  while (p < end && plain[static_cast<unsigned char>(*p)]) ++p;
+  while (p < end && ruleless[static_cast<unsigned char>(*p)]) ++p;
   return p;
 }
 
@@ -335,12 +336,12 @@ struct SkippedLine {
   bool isWanted() const { return wanted && same && length == wanted->size(); }
 };
 
-// Moves the plain bytes that follow into `item`, as many as fit, without taking them one by one.
+// Moves the bytes without a rule that follow into `item`, as many as fit, not one by one.
 template <typename Item>
-void appendPlainRun(SeqFile& f, Item& item, const ByteSet& plain, bool forNumber) {
+void appendRulelessRun(SeqFile& f, Item& item, const ByteSet& ruleless, bool forNumber) {
   const char* begin = f.bytes + f.pos;
   const char* end = begin + std::min(f.limit - f.pos, kMaxItemLength - item.size());
-  const char* p = plainRunEnd(begin, end, plain, forNumber);
+  const char* p = rulelessRunEnd(begin, end, ruleless, forNumber);
   item.append(begin, static_cast<std::size_t>(p - begin));
   f.pos += static_cast<std::size_t>(p - begin);
 }
@@ -356,7 +357,7 @@ SeqFile& inputFile(FileTable& files, int number) {
 // character at once.
 template <typename Item>
 void readItem(SeqFile& f, bool forNumber, Item& item) {
-  const ByteSet& plain = forNumber ? kPlainInNumber : kPlainInLine;
+  const ByteSet& ruleless = forNumber ? kRulelessInNumber : kRulelessInLine;
   auto appendIsFull = [&item](int c) {
     const char byte = static_cast<char>(c);
     item.append(&byte, 1);
@@ -403,7 +404,7 @@ void readItem(SeqFile& f, bool forNumber, Item& item) {
       return;
     }
     if (appendIsFull(c)) return;
-    appendPlainRun(f, item, plain, forNumber);
+    appendRulelessRun(f, item, ruleless, forNumber);
     if (item.size() == kMaxItemLength) return;
     c = takeByte(f);
   }
