@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "console/runerror.h"
@@ -29,8 +30,11 @@ bool within(int value, int low, int high) {
   return value >= low && value <= high;
 }
 
-int indexOf(int row, int column) {
-  return (row - 1) * kColumns + (column - 1);
+// Where row `row` (from 1) of the screen stands in the storage whose window ring starts at `top`.
+std::size_t storageRow(int top, int row) {
+  if (row > kWindowRows) return kWindowRows;
+  const int turned = top + row - 1;
+  return static_cast<std::size_t>(turned < kWindowRows ? turned : turned - kWindowRows);
 }
 
 // Every code but those putChar acts on is written into a cell.
@@ -47,17 +51,44 @@ bool takesACell(std::uint8_t code) {
   return kTakesACell[code];
 }
 
+constexpr int kBlanksInWord = sizeof(std::uint64_t) / sizeof(Cell);
+static_assert(kColumns % kBlanksInWord == 0);
+
+std::uint64_t blanksOf(std::uint8_t attribute) {
+  std::array<Cell, kBlanksInWord> blanks;
+  blanks.fill(Cell{kBlank, attribute});
+  std::uint64_t word = 0;
+  std::memcpy(&word, blanks.data(), sizeof word);
+  return word;
+}
+
 }  // namespace
 
-TextScreen::TextScreen(std::function<void()> bell) : bell_(std::move(bell)) {}
+TextScreen::TextScreen(std::function<void()> bell)
+    : blanks_(blanksOf(kNormalAttribute)), bell_(std::move(bell)) {}
+
+Cells TextScreen::cells() const {
+  Cells shown;
+  for (int row = 1; row <= kRows; ++row) {
+    const auto from =
+        cells_.begin() + static_cast<std::ptrdiff_t>(storageRow(top_, row) * kColumns);
+    std::copy(from, from + kColumns, shown.begin() + std::ptrdiff_t{row - 1} * kColumns);
+  }
+  return shown;
+}
 
 const Cell& TextScreen::cell(int row, int column) const {
-  return cells_[indexOf(row, column)];
+  return cells_[storageRow(top_, row) * kColumns + static_cast<std::size_t>(column - 1)];
+}
+
+Cell* TextScreen::rowStart(int row) {
+  return &cells_[storageRow(top_, row) * kColumns];
 }
 
 void TextScreen::clear() {
   ++changes_;
   cells_.fill(Cell{kBlank, attribute_});
+  top_ = 0;
   row_ = 1;
   column_ = 1;
 }
@@ -83,11 +114,13 @@ void TextScreen::setColors(int foreground, int background) {
   }
   const int blink = foreground >= kBlinkingForegrounds ? kBlinkBit : 0;
   attribute_ = static_cast<std::uint8_t>(blink + (background % 8) * 16 + foreground % 16);
+  blanks_ = blanksOf(attribute_);
 }
 
 // A run of codes that only take a cell each is written into the row at once, as putChar would
 // write them one by one: each counts as a change, and the one in column 80 moves the cursor on.
 void TextScreen::printString(std::string_view text) {
+  if (text.empty()) return;  // an empty item never moves the cursor
   fit(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const auto room = static_cast<std::size_t>(kColumns + 1 - column_);
@@ -100,7 +133,7 @@ void TextScreen::printString(std::string_view text) {
       putChar(static_cast<std::uint8_t>(text[i++]));
       continue;
     }
-    Cell* at = &cells_[static_cast<std::size_t>(indexOf(row_, column_))];
+    Cell* at = rowStart(row_) + (column_ - 1);
     for (std::size_t k = 0; k < run; ++k) {
       at[k] = Cell{static_cast<std::uint8_t>(text[i + k]), attribute_};
     }
@@ -153,7 +186,7 @@ void TextScreen::putChar(int code) {
       }
       return;
     default:
-      cells_[indexOf(row_, column_)] = Cell{static_cast<std::uint8_t>(code), attribute_};
+      rowStart(row_)[column_ - 1] = Cell{static_cast<std::uint8_t>(code), attribute_};
       advance();
   }
 }
@@ -179,10 +212,13 @@ void TextScreen::advance() {
   if (++column_ > kColumns) newLine();
 }
 
+// What row 1 held is lost: its storage comes in as the blank row 24.
 void TextScreen::scrollWindow() {
-  auto windowEnd = cells_.begin() + std::ptrdiff_t{kWindowRows} * kColumns;
-  std::copy(cells_.begin() + kColumns, windowEnd, cells_.begin());
-  std::fill(windowEnd - kColumns, windowEnd, Cell{kBlank, attribute_});
+  top_ = top_ + 1 < kWindowRows ? top_ + 1 : 0;
+  Cell* incoming = rowStart(kWindowRows);
+  for (int column = 0; column < kColumns; column += kBlanksInWord) {
+    std::memcpy(static_cast<void*>(incoming + column), &blanks_, sizeof blanks_);
+  }
 }
 
 // An item that does not fit the rest of the row starts on a new one, unless it is already at

@@ -43,7 +43,7 @@ class TextScreen {
   void newLine();     // column 1 of the next row, scrolling from rows 24 and 25
   void showCursor();  // the end of the run shows it again
 
-  const Cells& cells() const { return cells_; }
+  Cells cells() const;  // rows 1 to 25 in order
   const Cell& cell(int row, int column) const;
   int cursorRow() const { return row_; }
   int cursorColumn() const { return column_; }
@@ -57,8 +57,15 @@ class TextScreen {
   void advance();
   void scrollWindow();
   void fit(std::size_t length);
+  Cell* rowStart(int row);
 
+  // The window's rows are a ring: scrolling turns it by one row and blanks the row that comes in,
+  // so a scroll costs the same however many rows have scrolled before. Storage row top_ holds
+  // row 1; row 25 always stands in the last storage row.
   Cells cells_{};
+  int top_ = 0;
+  // Four blanks in the current attribute, as one word: a scroll blanks its row a word at a time.
+  std::uint64_t blanks_ = 0;
   int row_ = 1;
   int column_ = 1;
   bool cursorVisible_ = false;
