@@ -29,8 +29,7 @@ std::uint64_t linesFromTo(Single first, Single last) {
 // Pointer + 1, `count` times. Every whole number up to 2^24 is a Single, so up to there that is a
 // plain sum; beyond, each + 1 rounds as it did line by line.
 Single plusLines(Single pointer, std::uint64_t count) {
-  constexpr double kLastExactWhole = 16777216;  // 2^24
-  if (pointer.value + static_cast<double>(count) <= kLastExactWhole) {
+  if (pointer.value + static_cast<double>(count) <= kLargestExactWhole) {
     return makeSingle(pointer.value + static_cast<double>(count));
   }
   for (; count > 0; --count) pointer = pointer + kOne;

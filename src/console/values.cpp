@@ -17,6 +17,10 @@ constexpr int kSignificandBits = 24;
 constexpr int kShownDigits = 7;  // significant digits a number is printed with
 constexpr int kLowestInt = -32768;
 constexpr int kHighestInt = 32767;
+// A float rounds as a Single does from its smallest magnitude with 24 bits up to a bound whose
+// rounding stays below the largest Single.
+constexpr double kSmallestFloat = 0x1p-126;
+constexpr double kLargestFloatPower = 0x1p126;
 
 // ---------------------------------------------------------------------------------------------
 // Unsigned integers of any size: just what exact decimal and binary scaling needs.
@@ -287,8 +291,15 @@ Single decimalToSingle(const DigitString& number, long long exponent) {
 // ---------------------------------------------------------------------------------------------
 
 Single makeSingle(double value) {
-  if (!std::isfinite(value)) raiseError(code::kOverflow);
   if (value == 0) return Single{};  // also turns a negative zero into the one zero
+  // Between 2^-126 and 2^126 a float holds the same significands as a Single, so the processor's
+  // own rounding to float (to nearest, ties to even) is the Single's, and far cheaper than below:
+  // the program's counters add one to a Single for every line of a muse.
+  const double magnitude = std::fabs(value);
+  if (magnitude >= kSmallestFloat && magnitude <= kLargestFloatPower) {
+    return Single{static_cast<double>(static_cast<float>(value))};
+  }
+  if (!std::isfinite(value)) raiseError(code::kOverflow);
   int exponent = 0;
   const double fraction = std::frexp(value, &exponent);  // value = fraction x 2^exponent
   const double significand = std::nearbyint(std::ldexp(fraction, kSignificandBits));

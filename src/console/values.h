@@ -17,6 +17,7 @@ struct Single {
 
 constexpr double kLargestSingle = 1.7014117331926443e38;   // (2 - 2^-23) * 2^126
 constexpr double kSmallestSingle = 2.938735877055719e-39;  // 2^-128
+constexpr double kLargestExactWhole = 16777216;  // 2^24: every whole number up to it is a Single
 
 // Rounds to the nearest Single (ties to even); below the smallest magnitude gives 0,
 // beyond the largest raises 6.

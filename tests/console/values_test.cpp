@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "console/runerror.h"
 #include "console/values.h"
@@ -108,6 +109,90 @@ TEST(SingleAddition, IsExactForWholeNumbersAndRoundsOtherwise) {
   const Single next = makeSingle(kSmallestSingle * (1 + std::ldexp(1, -23)));
   EXPECT_EQ((next + makeSingle(-kSmallestSingle)).value, 0);
   EXPECT_EQ((smallest + smallest).value, 2 * kSmallestSingle);
+}
+
+// A reference rounding to 24 bits, ties to even, written apart from makeSingle's: the significand
+// scaled to a whole number, rounded, and scaled back.
+double roundedTo24Bits(double value) {
+  int exponent = 0;
+  const double fraction = std::frexp(value, &exponent);
+  return std::ldexp(std::nearbyint(std::ldexp(fraction, 24)), exponent - 24);
+}
+
+TEST(SingleAddition, CountsByOneExactlyUpTo2To24AndThenStays) {
+  // Past 2^24 a Single steps by 2, and + 1 from 2^24 is a tie that keeps the even 2^24.
+  Single counter = makeSingle(kTwoTo24 - 3);
+  const double expected[] = {kTwoTo24 - 2, kTwoTo24 - 1, kTwoTo24, kTwoTo24, kTwoTo24};
+  for (double value : expected) {
+    counter = counter + toSingle(1);
+    EXPECT_EQ(counter.value, value);
+  }
+  Single down = makeSingle(-kTwoTo24 + 2);
+  for (double value : {-kTwoTo24 + 1, -kTwoTo24, -kTwoTo24}) {
+    down = down + toSingle(-1);
+    EXPECT_EQ(down.value, value);
+  }
+}
+
+TEST(SingleAddition, WholeSumsRoundAsTheReferenceAcross2To24) {
+  struct Case {
+    double a;
+    double b;
+    double expected;
+  };
+  const double k25 = 2 * kTwoTo24;
+  const Case cases[] = {
+      {kTwoTo24 - 2, 1, kTwoTo24 - 1},
+      {kTwoTo24 - 1, 1, kTwoTo24},
+      {kTwoTo24 - 1, 2, kTwoTo24},  // 2^24 + 1: a tie, down to the even 2^24
+      {kTwoTo24, 2, kTwoTo24 + 2},
+      {kTwoTo24 + 2, 1, kTwoTo24 + 4},  // 2^24 + 3: a tie, up to the even 2^24 + 4
+      {kTwoTo24 + 4, 1, kTwoTo24 + 4},  // 2^24 + 5: a tie, down to the even 2^24 + 4
+      {kTwoTo24 + 6, 1, kTwoTo24 + 8},
+      {k25, 1, k25},          // a quarter step
+      {k25, 2, k25},          // half a step, to the even k25
+      {k25, 3, k25 + 4},      // past the half
+      {k25 + 4, 2, k25 + 8},  // half a step, to the even k25 + 8
+      {-kTwoTo24, -1, -kTwoTo24},
+      {-(kTwoTo24 + 2), -1, -(kTwoTo24 + 4)},
+      {kTwoTo24, -1, kTwoTo24 - 1},
+      {1500, -60, 1440},
+  };
+  for (const Case& c : cases) {
+    const double sum = (makeSingle(c.a) + makeSingle(c.b)).value;
+    EXPECT_EQ(sum, c.expected) << c.a << " + " << c.b;
+    EXPECT_EQ(sum, roundedTo24Bits(c.a + c.b)) << c.a << " + " << c.b;
+  }
+}
+
+TEST(MakeSingle, RoundsAsTheReferenceOverTheWholeRange) {
+  // The edges where the rounding changes hands: 2^-126 and 2^126, and the Single's own ends.
+  const double edges[] = {std::ldexp(1, -126),
+                          std::nextafter(std::ldexp(1, -126), 0),
+                          std::ldexp(1, -126) * (1 + std::ldexp(1, -24)),
+                          std::ldexp(1, 126),
+                          std::nextafter(std::ldexp(1, 126), 1e300),
+                          std::ldexp(1, 126) * (1 - std::ldexp(1, -25)),
+                          kSmallestSingle,
+                          kLargestSingle,
+                          kTwoTo24 + 1,
+                          0.1,
+                          12.6};
+  for (double value : edges) {
+    EXPECT_EQ(makeSingle(value).value, roundedTo24Bits(value)) << value;
+    EXPECT_EQ(makeSingle(-value).value, -roundedTo24Bits(value)) << value;
+  }
+  // Whole numbers and any doubles, each magnitude from 2^-128 to 2^126 as likely.
+  std::mt19937_64 random(24);
+  std::uniform_real_distribution<double> power(-128, 126);
+  for (int i = 0; i < 200000; ++i) {
+    const double value = std::exp2(power(random));
+    const double whole = std::round(value);
+    EXPECT_EQ(makeSingle(value).value, roundedTo24Bits(value)) << value;
+    if (whole != 0) {
+      EXPECT_EQ(makeSingle(whole).value, roundedTo24Bits(whole)) << whole;
+    }
+  }
 }
 
 TEST(SingleAddition, RaisesOverflowBeyondTheLargest) {
