@@ -81,7 +81,7 @@ void tell(const HeaderReader& reader, Single number, const std::string& line, Ap
 }  // namespace
 
 bool isCaretLine(const std::string& line) {
-  return sameText(line, std::string(kCaretLine));
+  return std::string_view(line) == kCaretLine;
 }
 
 bool isBeepDirective(const std::string& line) {
@@ -110,9 +110,9 @@ int digitAt5(const std::string& line) {
 }
 
 bool isInlineDirectivePrefix(const std::string& line) {
+  if (textLength(line) < 4) return false;  // most muse lines are told apart here
   const std::string keyword = midText(line, 2, 3);
-  return textLength(line) >= 4 && sameText(leftText(line, 1), "^") &&
-         (isTopKeyword(keyword) || isBottomKeyword(keyword));
+  return sameText(leftText(line, 1), "^") && (isTopKeyword(keyword) || isBottomKeyword(keyword));
 }
 
 void readHeader(const HeaderReader& reader) {

@@ -60,10 +60,6 @@ std::string_view errorMessage(int code) {
   return entry == kCatalogue.end() ? kUnprintable : entry->text;
 }
 
-void enterStep(ErrorTrap& trap, std::uint16_t location) {
-  trap.location = location;
-}
-
 void setHandler(ErrorTrap& trap, HandlerId handler) {
   trap.handler = handler;
 }

@@ -40,8 +40,11 @@ struct ErrorTrap {
   std::optional<std::uint16_t> location;  // the step now running; none before the first step
 };
 
-// Makes `location` the current one; nothing else changes.
-void enterStep(ErrorTrap& trap, std::uint16_t location);
+// Makes `location` the current one; nothing else changes. Inline: a step is entered for every
+// line the program reads.
+inline void enterStep(ErrorTrap& trap, std::uint16_t location) {
+  trap.location = location;
+}
 // Replaces the active handler, also while one is in progress; the last failure stays.
 void setHandler(ErrorTrap& trap, HandlerId handler);
 
