@@ -1,10 +1,11 @@
 // Writes a data file of DOS text lines for the benchmarks: muses of one to six lines of varied
 // length, a caret line after each, until the file holds about the asked number of bytes.
-// Usage: make_muse_file PATH [MEGABYTES [LONGEST-LINE [utf8-lf]]]
+// Usage: make_muse_file PATH [MEGABYTES [LONGEST-LINE [utf8-lf|lone-cr]]]
 // Lines run from 8 characters to LONGEST-LINE (120 unless given, at most 250). With utf8-lf the
 // file is written as on Linux: LF ends, no end byte, and about one character in 20 a letter or
 // sign of two, three or four bytes in UTF-8; one line in 50 is a longer one of many such signs,
-// over 255 bytes but under 255 characters.
+// over 255 bytes but under 255 characters. With lone-cr the file is one muse of empty lines, each
+// ended by a CR alone (one line a byte), between the header's caret line and the closing one.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -80,31 +81,9 @@ std::string inUtf8(Lcg& random, const std::string& line, std::uint32_t oneIn) {
   return text;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2 || argc > 5) {
-    std::cerr << "usage: make_muse_file PATH [MEGABYTES [LONGEST-LINE [utf8-lf]]]\n";
-    return 2;
-  }
-  std::uint64_t megabytes = argc >= 3 ? std::strtoull(argv[2], nullptr, 10) : kDefaultMegabytes;
-  std::size_t longest = argc >= 4 ? std::strtoull(argv[3], nullptr, 10) : kDefaultLongestLine;
-  const bool utf8Lf = argc == 5 && std::string_view(argv[4]) == "utf8-lf";
-  if (argc == 5 && !utf8Lf) {
-    std::cerr << "make_muse_file: the fourth argument can only be utf8-lf\n";
-    return 2;
-  }
+// Muses of one to six lines, each closed by a caret line, until about `wanted` bytes.
+void writeMuses(std::ofstream& out, std::uint64_t wanted, std::size_t longest, bool utf8Lf) {
   const std::string_view lineEnd = utf8Lf ? "\n" : "\r\n";
-  if (longest <= kShortestLine || longest > kLongestAllowed) {
-    std::cerr << "make_muse_file: LONGEST-LINE must be more than 8 and at most 250\n";
-    return 2;
-  }
-  std::uint64_t wanted = megabytes * 1000 * 1000;
-  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  if (!out) {
-    std::cerr << "make_muse_file: cannot write " << argv[1] << "\n";
-    return 1;
-  }
   Lcg random;
   std::string block;
   std::uint64_t written = 0;
@@ -132,6 +111,53 @@ int main(int argc, char** argv) {
   }
   if (!utf8Lf) block += "\x1A";
   out << block;
+}
+
+// The header's caret line, then CRs up to about `wanted` bytes, then the caret line that closes
+// the one muse they make, and the end byte.
+void writeLoneCrs(std::ofstream& out, std::uint64_t wanted) {
+  const std::string_view head = "^\r\n";
+  const std::string_view tail = "\r\n^\r\n\x1A";
+  out << head;
+  const std::string chunk(std::size_t{1} << 20, '\r');
+  for (std::uint64_t left = wanted - std::min(wanted, head.size() + tail.size()); left > 0;) {
+    const std::size_t count = std::min<std::uint64_t>(left, chunk.size());
+    out.write(chunk.data(), static_cast<std::streamsize>(count));
+    left -= count;
+  }
+  out << tail;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 5) {
+    std::cerr << "usage: make_muse_file PATH [MEGABYTES [LONGEST-LINE [utf8-lf|lone-cr]]]\n";
+    return 2;
+  }
+  std::uint64_t megabytes = argc >= 3 ? std::strtoull(argv[2], nullptr, 10) : kDefaultMegabytes;
+  std::size_t longest = argc >= 4 ? std::strtoull(argv[3], nullptr, 10) : kDefaultLongestLine;
+  const bool utf8Lf = argc == 5 && std::string_view(argv[4]) == "utf8-lf";
+  const bool loneCr = argc == 5 && std::string_view(argv[4]) == "lone-cr";
+  if (argc == 5 && !utf8Lf && !loneCr) {
+    std::cerr << "make_muse_file: the fourth argument can only be utf8-lf or lone-cr\n";
+    return 2;
+  }
+  if (longest <= kShortestLine || longest > kLongestAllowed) {
+    std::cerr << "make_muse_file: LONGEST-LINE must be more than 8 and at most 250\n";
+    return 2;
+  }
+  std::uint64_t wanted = megabytes * 1000 * 1000;
+  std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::cerr << "make_muse_file: cannot write " << argv[1] << "\n";
+    return 1;
+  }
+  if (loneCr) {
+    writeLoneCrs(out, wanted);
+  } else {
+    writeMuses(out, wanted, longest, utf8Lf);
+  }
   out.close();
   if (!out) {
     std::cerr << "make_muse_file: write failed\n";
