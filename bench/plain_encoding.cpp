@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "console/cp437.h"
 #include "platform/cursor_move.h"
 #include "platform/rendition.h"
+#include "text/cp437.h"
 
 namespace ridizudi::bench {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "plain_encoding.h"
 #include "platform/renderer.h"
 #include "platform/terminal_traits.h"
 #include "support/run_frames.h"
+#include "text/cp437.h"
 
 namespace {
 

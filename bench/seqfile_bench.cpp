@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "console/seqfile.h"
+#include "files/seqfile.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "cli/out_of_memory.h"
 #include "cli/programs.h"
 #include "cli/standard_streams.h"
-#include "console/newfile.h"
+#include "files/newfile.h"
 #include "platform/platform_console.h"
 #include "platform/terminal_restore.h"
 

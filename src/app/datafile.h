@@ -9,7 +9,7 @@
 
 #include "app/runstate.h"
 #include "console/errortrap.h"
-#include "console/seqfile.h"
+#include "files/seqfile.h"
 
 namespace ridizudi {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/filesystem.h"
+#include "files/filesystem.h"
 
 namespace ridizudi {
 

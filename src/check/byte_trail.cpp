@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "console/linebytes.h"
-#include "console/rulebytes.h"
-#include "console/seqfile.h"
+#include "files/linebytes.h"
+#include "files/seqfile.h"
+#include "text/rulebytes.h"
 
 namespace ridizudi::check {
 

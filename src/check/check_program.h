@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/filesystem.h"
+#include "files/filesystem.h"
 
 namespace ridizudi::check {
 

@@ -23,11 +23,11 @@
 #include "check/quoted.h"
 #include "check/screen_rows.h"
 #include "check/utf8.h"
-#include "console/dataform.h"
-#include "console/newfile.h"
-#include "console/rulebytes.h"
 #include "console/runerror.h"
-#include "console/seqfile.h"
+#include "files/newfile.h"
+#include "files/seqfile.h"
+#include "text/dataform.h"
+#include "text/rulebytes.h"
 
 namespace ridizudi::check {
 

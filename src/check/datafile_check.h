@@ -8,7 +8,7 @@
 
 #include "app/datafile.h"
 #include "check/finding_kinds.h"
-#include "console/filesystem.h"
+#include "files/filesystem.h"
 
 namespace ridizudi::check {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace ridizudi::check {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
-#include "console/dataform.h"
-#include "console/plainforms.h"
-#include "console/utf8sequence.h"
+#include "text/cp437.h"
+#include "text/dataform.h"
+#include "text/plainforms.h"
+#include "text/utf8sequence.h"
 
 namespace ridizudi::check {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "console/errortrap.h"
-#include "console/seqfile.h"
+#include "files/seqfile.h"
 
 namespace ridizudi {
 

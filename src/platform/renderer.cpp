@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "console/cp437.h"
 #include "platform/cursor_move.h"
 #include "platform/rendition.h"
+#include "text/cp437.h"
 
 namespace ridizudi {
 

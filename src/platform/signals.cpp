@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "console/newfile.h"
+#include "files/newfile.h"
 #include "platform/raw_mode.h"
 #include "platform/terminal_restore.h"
 #include "platform/tone.h"

@@ -12,7 +12,7 @@
 #include "app/driver.h"
 #include "app/runstate.h"
 #include "console/errortrap.h"
-#include "console/seqfile.h"
+#include "files/seqfile.h"
 #include "support/fake_console.h"
 #include "support/screen_dump.h"
 #include "support/temp_dir.h"

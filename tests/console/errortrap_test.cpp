@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "console/errortrap.h"
-#include "console/seqfile.h"
+#include "files/seqfile.h"
 #include "support/fake_console.h"
 #include "support/screen_dump.h"
 #include "support/temp_dir.h"

@@ -33,13 +33,13 @@
 #include <string_view>
 #include <utility>
 
-#include "console/dataform.h"
 #include "console/runerror.h"
-#include "console/seqfile.h"
 #include "console/values.h"
+#include "files/seqfile.h"
 #include "fuzz/fuzz_support.h"
 #include "support/plain_reader.h"
 #include "support/transform_data.h"
+#include "text/dataform.h"
 
 namespace ridizudi::fuzzing {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "console/linebytes.h"
+#include "files/linebytes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 

@@ -29,7 +29,7 @@
 
 #include "app/driver.h"
 #include "console/errortrap.h"
-#include "console/seqfile.h"
+#include "files/seqfile.h"
 #include "fuzz/fuzz_support.h"
 #include "support/fake_console.h"
 

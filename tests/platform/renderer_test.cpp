@@ -7,10 +7,10 @@
 #include <random>
 #include <string>
 
-#include "console/cp437.h"
 #include "platform/rendition.h"
 #include "support/shown_frame.h"
 #include "support/vterm_screen.h"
+#include "text/cp437.h"
 
 namespace ridizudi {
 namespace {

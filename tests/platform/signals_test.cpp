@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/seqfile.h"
+#include "files/seqfile.h"
 #include "support/temp_dir.h"
 
 namespace ridizudi::testing {

@@ -3,7 +3,7 @@
 // this run is skipped and said to be.
 #include <gtest/gtest.h>
 
-#include "console/linebytes.h"
+#include "files/linebytes.h"
 
 namespace ridizudi::testing {
 namespace {

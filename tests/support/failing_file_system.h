@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/filesystem.h"
+#include "files/filesystem.h"
 
 namespace ridizudi::testing {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace ridizudi::testing {
 

@@ -1,6 +1,6 @@
 // Linked into a test or bench program, this choice stands in place of the file layer's own, so
 // that the program passes lines on the portable path whatever the processor has.
-#include "console/linebytes.h"
+#include "files/linebytes.h"
 
 namespace ridizudi {
 

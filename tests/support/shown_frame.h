@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
 #include "platform/renderer.h"
 #include "platform/rendition.h"
 #include "support/vterm_screen.h"
+#include "text/cp437.h"
 
 namespace ridizudi::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/dataform.h"
+#include "text/dataform.h"
 
 namespace ridizudi {
 

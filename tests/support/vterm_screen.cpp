@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace ridizudi::testing {
 

@@ -17,7 +17,7 @@
 #include <iostream>
 #include <utility>
 
-#include "console/newfile.h"
+#include "files/newfile.h"
 #include "seqfile_fixture.h"
 #include "support/failing_file_system.h"
 

@@ -1,4 +1,4 @@
-#include "console/linebytes.h"
+#include "files/linebytes.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "console/linebytes_avx2.h"
-#include "console/rulebytes.h"
+#include "files/linebytes_avx2.h"
+#include "text/rulebytes.h"
 
 namespace ridizudi {
 

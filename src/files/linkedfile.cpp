@@ -1,4 +1,4 @@
-#include "console/linkedfile.h"
+#include "files/linkedfile.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/filesystem.h"
-#include "console/newfile.h"
+#include "files/filesystem.h"
+#include "files/newfile.h"
 
 namespace ridizudi {
 

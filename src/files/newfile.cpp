@@ -1,4 +1,4 @@
-#include "console/newfile.h"
+#include "files/newfile.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/filesystem.h"
 #include "console/runerror.h"
+#include "files/filesystem.h"
 
 namespace ridizudi {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/linebytes.h"
-#include "console/linebytes_avx2.h"
+#include "files/linebytes.h"
+#include "files/linebytes_avx2.h"
 
 namespace ridizudi::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/filesystem.h"
+#include "files/filesystem.h"
 
 #include <dirent.h>
 #include <fcntl.h>

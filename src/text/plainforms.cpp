@@ -1,4 +1,4 @@
-#include "console/plainforms.h"
+#include "text/plainforms.h"
 
 #include <utf8proc.h>
 
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/rulebytes.h"
+#include "text/cp437.h"
+#include "text/rulebytes.h"
 
 namespace ridizudi {
 

@@ -1,6 +1,6 @@
 // The choice of path alone in its file: a test build links one that always gives the portable path
 // in its place, and the installed programs have no other way to choose.
-#include "console/linebytes.h"
+#include "files/linebytes.h"
 
 namespace ridizudi {
 

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "console/plainforms.h"
+#include "text/plainforms.h"
 
 namespace ridizudi {
 

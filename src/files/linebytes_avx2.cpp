@@ -1,11 +1,11 @@
-#include "console/linebytes_avx2.h"
+#include "files/linebytes_avx2.h"
 
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 
-#include "console/rulebytes.h"
+#include "text/rulebytes.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "console/linebytes.h"
+#include "files/linebytes.h"
 
 namespace ridizudi {
 

@@ -1,4 +1,4 @@
-#include "console/dataform.h"
+#include "text/dataform.h"
 
 #include <gtest/gtest.h>
 #include <utf8proc.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/linewidth.h"
 #include "support/transform_data.h"
+#include "text/cp437.h"
+#include "text/linewidth.h"
 
 namespace ridizudi {
 namespace {

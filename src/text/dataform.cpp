@@ -1,4 +1,4 @@
-#include "console/dataform.h"
+#include "text/dataform.h"
 
 #include <utf8proc.h>
 
@@ -9,10 +9,10 @@
 #include <optional>
 #include <utility>
 
-#include "console/cp437.h"
-#include "console/plainforms.h"
-#include "console/rulebytes.h"
-#include "console/utf8sequence.h"
+#include "text/cp437.h"
+#include "text/plainforms.h"
+#include "text/rulebytes.h"
+#include "text/utf8sequence.h"
 
 namespace ridizudi {
 

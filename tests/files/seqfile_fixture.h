@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/runerror.h"
-#include "console/seqfile.h"
+#include "files/seqfile.h"
 #include "support/raised_code.h"
 #include "support/temp_dir.h"
 

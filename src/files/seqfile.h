@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/dataform.h"
-#include "console/filesystem.h"
 #include "console/values.h"
+#include "files/filesystem.h"
+#include "text/dataform.h"
 
 namespace ridizudi {
 

@@ -1,10 +1,10 @@
-#include "console/linewidth.h"
+#include "text/linewidth.h"
 
 #include <array>
 
-#include "console/plainforms.h"
-#include "console/rulebytes.h"
-#include "console/utf8sequence.h"
+#include "text/plainforms.h"
+#include "text/rulebytes.h"
+#include "text/utf8sequence.h"
 
 namespace ridizudi {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/rulebytes.h"
+#include "text/rulebytes.h"
 
 namespace ridizudi {
 

@@ -1,4 +1,4 @@
-#include "console/seqfile.h"
+#include "files/seqfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,14 +15,14 @@
 #include <optional>
 #include <utility>
 
-#include "console/dataform.h"
-#include "console/filesystem.h"
-#include "console/linebytes.h"
-#include "console/linewidth.h"
-#include "console/linkedfile.h"
-#include "console/newfile.h"
-#include "console/rulebytes.h"
 #include "console/runerror.h"
+#include "files/filesystem.h"
+#include "files/linebytes.h"
+#include "files/linkedfile.h"
+#include "files/newfile.h"
+#include "text/dataform.h"
+#include "text/linewidth.h"
+#include "text/rulebytes.h"
 
 namespace ridizudi {
 

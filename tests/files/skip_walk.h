@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/runerror.h"
-#include "console/seqfile.h"
+#include "files/seqfile.h"
 #include "support/raised_code.h"
 
 namespace ridizudi::testing {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "console/dataform.h"
 #include "reader_fixtures.h"
 #include "seqfile_fixture.h"
 #include "skip_walk.h"
 #include "support/linux_text.h"
 #include "support/transform_data.h"
+#include "text/dataform.h"
 
 namespace ridizudi::testing {
 namespace {
