@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/linewidth.h"
+
 namespace ridizudi {
 
 // The first CR, LF, NUL or 0x1A in [from, to), or `to` when there is none. Reads no byte outside.
@@ -37,5 +39,10 @@ PassedLines passLines(LineEnds ends, const char* from, const char* to, std::uint
 // The same on the path given, which this processor must have.
 PassedLines passLinesOn(LinePath path, LineEnds ends, const char* from, const char* to,
                         std::uint64_t most, std::size_t longest);
+
+// Where the text of a line of UTF-8 in [from, to) ends and the bound on what it becomes, on the
+// path given, which this processor must have: on the portable one the first byte with a rule and
+// widthBound, on the AVX2 one both in one pass 32 bytes at a time. Reads no byte outside.
+LineMeasure measureLineOn(LinePath path, const char* from, const char* to);
 
 }  // namespace ridizudi

@@ -10,15 +10,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 
-// Everything below is compiled for AVX2, and only what is below: the library code included above
-// keeps the build's own target, so none of it can carry an AVX2 instruction to a processor that
-// has none. Nothing here runs unless processorHasAvx2BlockPass says so.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,popcnt,bmi"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2,popcnt,bmi")
-#endif
+// Nothing in the region runs unless the skip's choice of path is the AVX2 one.
+#include "text/avx2_begin.h"
 
 namespace ridizudi {
 
@@ -226,11 +219,7 @@ PassedLines passBlocksWithAvx2(LineEnds ends, const char* from, const char* to, 
 
 }  // namespace ridizudi
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "text/avx2_end.h"
 
 namespace ridizudi {
 

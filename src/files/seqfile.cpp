@@ -672,7 +672,8 @@ std::uint64_t passOwnLines(SeqFile& f, std::uint64_t most) {
       // still be shorter than the cut once its UTF-8 characters are PC ones: counted by an upper
       // bound on what it becomes, found in the same pass as its end.
       // With LF ends the first byte with a rule must be the line's LF; with CR LF ends, the CR.
-      const LineMeasure measured = r.form.utf8 ? measureLine(from, to) : LineMeasure{};
+      const LineMeasure measured =
+          r.form.utf8 ? measureLineOn(linePath(), from, to) : LineMeasure{};
       const char* textEnd = r.form.utf8 ? measured.end : findLineRuleByte(from, to);
       if (textEnd == to) break;
       const char* lf = textEnd;

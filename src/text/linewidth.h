@@ -2,7 +2,9 @@
 // long to count in their own bytes need not be transformed to be counted.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace ridizudi {
@@ -11,13 +13,27 @@ namespace ridizudi {
 // 0x1A: one for each character, more only for the few whose plain form is longer.
 std::size_t widthBound(std::string_view bytes);
 
-// Where the text of a line in [from, to) ends, and the bound on what it becomes, found in one pass
-// over its bytes: the first CR, LF, NUL or 0x1A, or `to` when there is none, and widthBound of the
-// bytes before it. Reads no byte outside [from, to).
+// Where the text of a line ends, the first CR, LF, NUL or 0x1A, and widthBound of the bytes before
+// it.
 struct LineMeasure {
   const char* end = nullptr;
   std::size_t widthBound = 0;
 };
-LineMeasure measureLine(const char* from, const char* to);
+
+// The characters from U+2000 to U+2FFF that become more than one, as bits of four tables by the
+// high and low four bits of their second and third bytes (each after E2): a bit for each
+// character, set in each table where its bytes have those bits, so the AND of the four lookups
+// holds its bit exactly where its bytes stand. `extraOne` and `extraTwo` hold the bits of those
+// that become two and three. What the AVX2 line measure looks them up by; worked out once, none
+// when there are more than eight of them (a test holds that there are not).
+struct WideLookup {
+  std::array<char, 16> bySecondHigh{}, bySecondLow{}, byThirdHigh{}, byThirdLow{};
+  char extraOne = 0, extraTwo = 0;
+};
+const std::optional<WideLookup>& wideLookup();
+
+// The line measure of the skip 32 bytes at a time, by `wide`; only on a processor with AVX2, which
+// the skip's choice of path tells.
+LineMeasure measureLineWithAvx2(const char* from, const char* to, const WideLookup& wide);
 
 }  // namespace ridizudi

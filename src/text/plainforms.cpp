@@ -150,6 +150,14 @@ CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf
   return {std::string(1, kUnknown), GlyphFate::Unknown};
 }
 
+std::vector<char32_t> charactersWithLongPlainForms() {
+  std::vector<char32_t> characters;
+  for (const PlainForm& entry : kPlainForms) {
+    if (entry.form.size() > 1) characters.push_back(entry.character);
+  }
+  return characters;
+}
+
 std::size_t widestFormOf(char32_t cp) {
   // Alone it becomes its code or a plain form; with marks after it, at most one code or the
   // plain form of its letter (no character with a plain form is a composition of others).

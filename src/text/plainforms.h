@@ -39,6 +39,9 @@ struct CharacterCodes {
 // or the screen acts on.
 CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf8);
 
+// The characters whose plain form is of more than one character, such as the ellipsis.
+std::vector<char32_t> charactersWithLongPlainForms();
+
 // Characters from U+2000 to U+2FFF may have plain forms of more than one character (an ellipsis,
 // an arrow); every other character becomes one at most, whether alone or with marks after it.
 constexpr char32_t kLongFormsFrom = 0x2000;

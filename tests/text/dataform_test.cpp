@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files/linebytes.h"
 #include "support/transform_data.h"
 #include "text/cp437.h"
 #include "text/linewidth.h"
@@ -331,10 +332,18 @@ TEST(DataFormTest, TheWidthBoundHoldsForRandomTexts) {
   }
 }
 
+// The AVX2 line measure counts the characters that become more than one by a lookup of at most
+// eight of them, worked out at the start; were there more, it would give way to the scalar one.
+TEST(DataFormTest, TheWideLookupOfTheLineMeasureExists) {
+  ASSERT_TRUE(wideLookup().has_value());
+  EXPECT_NE(wideLookup()->extraOne | wideLookup()->extraTwo, 0);
+}
+
 // The line's end and its bound in one pass, against a search for the first byte with a rule and
 // the bound of the bytes before it: every pair of bytes, and sequences of three and four built of
 // the bytes at the edges of the ranges UTF-8 allows, at the edges of the 32 bytes compared at
-// once, then an LF or the end of the bytes, in a heap block of their exact size.
+// once, then an LF or the end of the bytes, in a heap block of their exact size; on each path the
+// processor has.
 TEST(DataFormTest, AMeasuredLineEndsAndIsBoundAsItsBytesAre) {
   const auto expectMeasured = [](const std::string& bytes) {
     const auto exact = std::make_unique<char[]>(bytes.size() + 1);
@@ -343,10 +352,13 @@ TEST(DataFormTest, AMeasuredLineEndsAndIsBoundAsItsBytesAre) {
     const char* to = from + bytes.size();
     const char* end = from;
     while (end < to && *end != '\r' && *end != '\n' && *end != '\0' && *end != '\x1A') ++end;
-    const LineMeasure measured = measureLine(from, to);
-    ASSERT_EQ(measured.end - from, end - from) << ::testing::PrintToString(bytes);
-    ASSERT_EQ(measured.widthBound, widthBound({from, static_cast<std::size_t>(end - from)}))
-        << ::testing::PrintToString(bytes);
+    for (LinePath path : {LinePath::Portable, LinePath::Avx2}) {
+      if (!hasLinePath(path)) continue;
+      const LineMeasure measured = measureLineOn(path, from, to);
+      ASSERT_EQ(measured.end - from, end - from) << ::testing::PrintToString(bytes);
+      ASSERT_EQ(measured.widthBound, widthBound({from, static_cast<std::size_t>(end - from)}))
+          << ::testing::PrintToString(bytes);
+    }
   };
   const unsigned char edges[] = {0x00, 0x0A, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F,
                                  0xA0, 0xA6, 0xBF, 0xC0, 0xC2, 0xE2, 0xF0, 0xFF};
