@@ -133,6 +133,11 @@ class Walk {
   std::string utf8Example_;
   std::array<Tally, kKindCount> repeated_{};  // every line of each kind
   std::array<Tally, kKindCount> unshown_{};   // those past the first few
+  // Each line's bytes decoded on their own, as the reader decodes them; what each character
+  // became is kept from line to line.
+  FormDecoder characters_{DataForm{false, true},
+                          [this](const DecodedCluster& cluster) { tellCharacter(cluster); }};
+  std::int64_t charactersLine_ = 0;  // the line whose characters are being told
 
   // Counts a line of a repeated kind; true while it is among the first few, to be told alone.
   bool showing(Kind kind, std::int64_t line) {
@@ -164,6 +169,7 @@ class Walk {
 
   void lineRead(const std::string& text);
   void tellCharacters(std::int64_t number, const std::string& raw);
+  void tellCharacter(const DecodedCluster& cluster);
   void headerLine(const HeaderLine& line);
   void museLine(std::int64_t number, const std::string& text, bool afterCut);
   void inlineLine(std::int64_t number, const std::string& text);
@@ -218,37 +224,45 @@ void Walk::lineRead(const std::string& text) {
 
 // What became of each character of a line of UTF-8 text that the code page lacks as it is.
 void Walk::tellCharacters(std::int64_t number, const std::string& raw) {
-  decodeUtf8Text(raw, [&](const DecodedCluster& cluster) {
-    if (!cluster.wellFormed) {
-      // Told by its value: the byte itself is no text a terminal shows.
-      if (!showing(Kind::NotUtf8, number)) return;
-      static constexpr std::string_view kHex = "0123456789ABCDEF";
-      const auto byte = static_cast<unsigned char>(cluster.text[0]);
-      tell(Kind::NotUtf8, number,
-           std::string("byte ") + kHex[byte >> 4] + kHex[byte & 0xF] + " is shown as " +
-               quoted(std::string(cluster.codes)));
-      return;
-    }
-    if (cluster.continued && showing(Kind::LongCharacter, number)) {
-      tell(Kind::LongCharacter, number, "a character has more than 31 code points");
-    }
-    if (cluster.fate == GlyphFate::Exact) return;
-    const std::optional<ActedOnCode> actedOn =
-        cluster.fate == GlyphFate::Unknown ? actedOnCodeShowing(cluster.text) : std::nullopt;
-    const Kind kind = cluster.fate == GlyphFate::Plain      ? Kind::PlainForm
-                      : cluster.fate == GlyphFate::Unmarked ? Kind::Unmarked
-                      : actedOn                             ? Kind::ActedOnGlyph
-                                                            : Kind::UnknownCharacter;
-    if (!showing(kind, number)) return;
-    std::string text =
-        "\"" + std::string(cluster.text) + "\" is shown as " + quoted(std::string(cluster.codes));
-    if (actedOn) {
-      text += " (the sign of code " + std::to_string(actedOn->code) +
-              " of the PC character set, which the program takes as " +
-              std::string(actedOn->meaning) + ")";
-    }
-    tell(kind, number, text);
-  });
+  // ASCII stays as it is and is not told: most lines need no decoding.
+  const bool ascii = std::none_of(raw.begin(), raw.end(),
+                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (ascii) return;
+  charactersLine_ = number;
+  characters_.decodeText(raw);
+}
+
+void Walk::tellCharacter(const DecodedCluster& cluster) {
+  const std::int64_t number = charactersLine_;
+  if (!cluster.wellFormed) {
+    // Told by its value: the byte itself is no text a terminal shows.
+    if (!showing(Kind::NotUtf8, number)) return;
+    static constexpr std::string_view kHex = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(cluster.text[0]);
+    tell(Kind::NotUtf8, number,
+         std::string("byte ") + kHex[byte >> 4] + kHex[byte & 0xF] + " is shown as " +
+             quoted(std::string(cluster.codes)));
+    return;
+  }
+  if (cluster.continued && showing(Kind::LongCharacter, number)) {
+    tell(Kind::LongCharacter, number, "a character has more than 31 code points");
+  }
+  if (cluster.fate == GlyphFate::Exact) return;
+  const std::optional<ActedOnCode> actedOn =
+      cluster.fate == GlyphFate::Unknown ? actedOnCodeShowing(cluster.text) : std::nullopt;
+  const Kind kind = cluster.fate == GlyphFate::Plain      ? Kind::PlainForm
+                    : cluster.fate == GlyphFate::Unmarked ? Kind::Unmarked
+                    : actedOn                             ? Kind::ActedOnGlyph
+                                                          : Kind::UnknownCharacter;
+  if (!showing(kind, number)) return;
+  std::string text =
+      "\"" + std::string(cluster.text) + "\" is shown as " + quoted(std::string(cluster.codes));
+  if (actedOn) {
+    text += " (the sign of code " + std::to_string(actedOn->code) +
+            " of the PC character set, which the program takes as " +
+            std::string(actedOn->meaning) + ")";
+  }
+  tell(kind, number, text);
 }
 
 void Walk::headerLine(const HeaderLine& line) {

@@ -117,6 +117,25 @@ void FormDecoder::putOne(char byte, std::uint64_t behind, Sink& sink) {
   lastWasLF_ = code == kLF;
 }
 
+// ASCII characters each of its own, put as putOne puts them one by one: with no LF among them no
+// CR is put before one, and only the last byte is remembered.
+void FormDecoder::putAsciiRun(std::string_view run, Sink& sink) {
+  if (run.empty()) return;
+  if (form_.lfEnds && run.find(static_cast<char>(kLF)) != std::string_view::npos) {
+    for (char byte : run) putOne(byte, ++rawTaken_, sink);
+    return;
+  }
+  sink.out.append(run);
+  if (sink.rawEnds != nullptr) {
+    for (std::size_t k = 0; k < run.size(); ++k) sink.rawEnds->push_back(++rawTaken_);
+  } else {
+    rawTaken_ += run.size();
+  }
+  const auto last = static_cast<unsigned char>(run.back());
+  lastWasCR_ = last == kCR;
+  lastWasLF_ = last == kLF;
+}
+
 // Most characters are one code point, and a text holds few different ones: what each became is
 // kept, so the Unicode library is asked once for each.
 constexpr std::size_t kMostKept = 4096;
@@ -163,6 +182,55 @@ std::optional<std::size_t> FormDecoder::widthOfPlainLine(std::string_view text) 
     i += start.length;
   }
   return width;
+}
+
+namespace {
+// A line every character of which is one code point that the segmentation joins to nothing:
+// printable ASCII and well-formed code points that stand alone, and its LF last.
+bool isPlainLine(std::string_view raw) {
+  const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+  const std::size_t n = raw.size();
+  if (n == 0 || p[n - 1] != kLF) return false;
+  for (std::size_t i = 0; i + 1 < n;) {
+    if (p[i] < 0x80) {
+      if (p[i] < 0x20 || p[i] == 0x7F) return false;
+      ++i;
+      continue;
+    }
+    const SequenceStart start = sequenceStart(p[i]);
+    if (start.length == 0 || i + start.length >= n || !isWholeSequence(p + i, start) ||
+        !standsAlone(codePointOf(p + i, start.length))) {
+      return false;
+    }
+    i += start.length;
+  }
+  return true;
+}
+}  // namespace
+
+// A plain line puts each character's codes as closeCluster would, the character closed by the
+// next one, without asking where characters break.
+bool FormDecoder::feedPlainLine(std::string_view raw, Sink& sink) {
+  if (!sequence_.empty() || !clusterPoints_.empty() || !isPlainLine(raw)) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+  const std::size_t last = raw.size() - 1;
+  for (std::size_t i = 0; i < last;) {
+    std::size_t run = 0;
+    while (i + run < last && p[i + run] < 0x80) ++run;
+    putAsciiRun(raw.substr(i, run), sink);
+    i += run;
+    if (i == last) break;
+    const std::size_t length = sequenceStart(p[i]).length;
+    const std::string_view text = raw.substr(i, length);
+    const CharacterCodes& codes = codesOfOne(codePointOf(p + i, length), text);
+    rawTaken_ += length;
+    for (char byte : codes.codes) putOne(byte, rawTaken_, sink);
+    if (tell_) tell_({text, codes.codes, codes.fate, true, false});
+    i += length;
+  }
+  putOne(static_cast<char>(kLF), ++rawTaken_, sink);
+  breakState_ = 0;
+  return true;
 }
 
 void FormDecoder::closeCluster(Sink& sink) {
@@ -264,6 +332,7 @@ void FormDecoder::feed(std::string_view raw, std::string& out,
     for (char c : raw) putOne(c, ++rawTaken_, sink);
     return;
   }
+  if (feedPlainLine(raw, sink)) return;
   for (std::size_t i = 0; i < raw.size();) {
     // A run of ASCII: its first character may still join the one gathered and its last one may
     // take marks after it, but each between is a character of its own and stays as it is.
@@ -277,7 +346,7 @@ void FormDecoder::feed(std::string_view raw, std::string& out,
       continue;
     }
     closeCluster(sink);
-    for (std::size_t k = i + 1; k < i + run - 1; ++k) putOne(raw[k], ++rawTaken_, sink);
+    putAsciiRun(raw.substr(i + 1, run - 2), sink);
     take(static_cast<unsigned char>(raw[i + run - 1]), ++rawTaken_, sink);
     i += run;
   }
@@ -306,15 +375,18 @@ void FormDecoder::passOver(std::uint64_t count) {
   breakState_ = 0;
 }
 
+std::string FormDecoder::decodeText(std::string_view text) {
+  std::string out;
+  feed(text, out);
+  Sink sink{out, nullptr};
+  flush(sink);
+  return out;
+}
+
 std::string decodeUtf8Text(std::string_view text,
                            const std::function<void(const DecodedCluster&)>& each) {
   // As in a UTF-8 file with CR LF ends, which changes no line end; with no end mark.
-  FormDecoder decoder(DataForm{false, true}, each);
-  std::string out;
-  FormDecoder::Sink sink{out, nullptr};
-  for (char c : text) decoder.take(static_cast<unsigned char>(c), ++decoder.rawTaken_, sink);
-  decoder.flush(sink);
-  return out;
+  return FormDecoder(DataForm{false, true}, each).decodeText(text);
 }
 
 }  // namespace ridizudi

@@ -80,12 +80,14 @@ class FormDecoder {
   // beside any other (no mark, joiner, flag or byte-order mark) and the text is well-formed
   // UTF-8; none otherwise. Changes nothing of what is fed.
   std::optional<std::size_t> widthOfPlainLine(std::string_view text);
+  // Decodes `text` as a whole of its own, as decodeUtf8Text does, and tells of its characters;
+  // what each character became is kept for the next text. For a decoder of UTF-8 text with CR LF
+  // ends that is given whole texts only.
+  std::string decodeText(std::string_view text);
   // The file's bytes fed so far, those held back included.
   std::uint64_t rawTaken() const { return rawTaken_; }
 
  private:
-  friend std::string decodeUtf8Text(std::string_view,
-                                    const std::function<void(const DecodedCluster&)>&);
   struct Sink;
   void take(unsigned char byte, std::uint64_t behind, Sink& sink);
   void takeCodePoint(char32_t cp, std::uint64_t behind, Sink& sink);
@@ -96,6 +98,8 @@ class FormDecoder {
   const CharacterCodes& codesOfOne(char32_t cp, std::string_view utf8);
   void flush(Sink& sink);
   void putOne(char byte, std::uint64_t behind, Sink& sink);
+  void putAsciiRun(std::string_view run, Sink& sink);
+  bool feedPlainLine(std::string_view raw, Sink& sink);
 
   DataForm form_;
   std::function<void(const DecodedCluster&)> tell_;

@@ -534,5 +534,65 @@ TEST(DataFormTest, PiecesGiveWhatTheWholeGives) {
   }
 }
 
+// The decoder's output, the bytes behind each output byte, and what it told.
+struct Decoded {
+  std::string out;
+  std::vector<std::uint64_t> behind;
+  std::vector<std::string> told;
+};
+
+// A file fed a line at a time, as the reader feeds it (whole lines of single characters take a
+// path of their own), gives what the same file fed a byte at a time gives.
+TEST(DataFormTest, LinesFedWholeGiveWhatTheirBytesGive) {
+  // Characters that stand alone, and a few that join or break what they meet.
+  static const std::vector<std::string> plain = {"a",
+                                                 "Z",
+                                                 " ",
+                                                 "~",
+                                                 "\xC3\xA9",
+                                                 "\xE2\x80\x9C",
+                                                 "\xE2\x80\xA6",
+                                                 "\xE4\xB8\xAD",
+                                                 "\xF0\x9F\x98\x80",
+                                                 "\xE2\x98\xBA",
+                                                 "\xC2\xA0",
+                                                 "\xE2\x86\x94"};
+  static const std::vector<std::string> other = {
+      "\xCC\x81", "\xE2\x80\x8D", "\xEF\xBB\xBF", "\xF0\x9F\x87\xA9", "\xE1\x84\x80",
+      "\r",       "\t",           "\x82",         "\xE2\x82",         "\x7F"};
+  std::mt19937 random(2027);
+  const DataForm forms[] = {kUtf8, kLfUtf8};
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::string> lines;
+    std::string file;
+    for (std::size_t n = 1 + random() % 6; lines.size() < n;) {
+      std::string line;
+      for (std::size_t k = random() % 30; k > 0; --k) {
+        line +=
+            random() % 12 == 0 ? other[random() % other.size()] : plain[random() % plain.size()];
+      }
+      if (lines.size() + 1 < n || random() % 2 == 0) line += "\n";
+      lines.push_back(line);
+      file += line;
+    }
+    const DataForm form = forms[round % 2];
+    auto decode = [&](const std::vector<std::string_view>& pieces) {
+      Decoded d;
+      FormDecoder decoder(form, [&d](const DecodedCluster& c) { d.told.emplace_back(c.text); });
+      for (std::string_view piece : pieces) decoder.feed(piece, d.out, &d.behind);
+      decoder.finish(d.out, &d.behind);
+      return d;
+    };
+    const Decoded whole = decode({lines.begin(), lines.end()});
+    std::vector<std::string_view> bytes;
+    for (std::size_t i = 0; i < file.size(); ++i)
+      bytes.push_back(std::string_view(file).substr(i, 1));
+    const Decoded byByte = decode(bytes);
+    ASSERT_EQ(whole.out, byByte.out) << "round " << round;
+    EXPECT_EQ(whole.behind, byByte.behind) << "round " << round;
+    EXPECT_EQ(whole.told, byByte.told) << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace ridizudi
