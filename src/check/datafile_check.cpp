@@ -28,6 +28,7 @@
 #include "files/seqfile.h"
 #include "text/dataform.h"
 #include "text/rulebytes.h"
+#include "text/utf8sequence.h"
 
 namespace ridizudi::check {
 
@@ -225,9 +226,8 @@ void Walk::lineRead(const std::string& text) {
 // What became of each character of a line of UTF-8 text that the code page lacks as it is.
 void Walk::tellCharacters(std::int64_t number, const std::string& raw) {
   // ASCII stays as it is and is not told: most lines need no decoding.
-  const bool ascii = std::none_of(raw.begin(), raw.end(),
-                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (ascii) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
+  if (asciiLength(bytes, raw.size()) == raw.size()) return;
   charactersLine_ = number;
   characters_.decodeText(raw);
 }

@@ -127,10 +127,11 @@ void FormDecoder::putAsciiRun(std::string_view run, Sink& sink) {
   }
   sink.out.append(run);
   if (sink.rawEnds != nullptr) {
-    for (std::size_t k = 0; k < run.size(); ++k) sink.rawEnds->push_back(++rawTaken_);
-  } else {
-    rawTaken_ += run.size();
+    const std::size_t from = sink.rawEnds->size();
+    sink.rawEnds->resize(from + run.size());
+    for (std::size_t k = 0; k < run.size(); ++k) (*sink.rawEnds)[from + k] = rawTaken_ + k + 1;
   }
+  rawTaken_ += run.size();
   const auto last = static_cast<unsigned char>(run.back());
   lastWasCR_ = last == kCR;
   lastWasLF_ = last == kLF;
@@ -192,11 +193,9 @@ bool isPlainLine(std::string_view raw) {
   const std::size_t n = raw.size();
   if (n == 0 || p[n - 1] != kLF) return false;
   for (std::size_t i = 0; i + 1 < n;) {
-    if (p[i] < 0x80) {
-      if (p[i] < 0x20 || p[i] == 0x7F) return false;
-      ++i;
-      continue;
-    }
+    i += printableAsciiLength(p + i, n - 1 - i);
+    if (i + 1 == n) break;
+    if (p[i] < 0x80) return false;
     const SequenceStart start = sequenceStart(p[i]);
     if (start.length == 0 || i + start.length >= n || !isWholeSequence(p + i, start) ||
         !standsAlone(codePointOf(p + i, start.length))) {
@@ -215,8 +214,7 @@ bool FormDecoder::feedPlainLine(std::string_view raw, Sink& sink) {
   const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
   const std::size_t last = raw.size() - 1;
   for (std::size_t i = 0; i < last;) {
-    std::size_t run = 0;
-    while (i + run < last && p[i + run] < 0x80) ++run;
+    const std::size_t run = asciiLength(p + i, last - i);
     putAsciiRun(raw.substr(i, run), sink);
     i += run;
     if (i == last) break;
@@ -336,10 +334,10 @@ void FormDecoder::feed(std::string_view raw, std::string& out,
   for (std::size_t i = 0; i < raw.size();) {
     // A run of ASCII: its first character may still join the one gathered and its last one may
     // take marks after it, but each between is a character of its own and stays as it is.
-    std::size_t run = 0;
-    if (sequence_.empty()) {
-      while (i + run < raw.size() && static_cast<unsigned char>(raw[i + run]) < 0x80) ++run;
-    }
+    const std::size_t run =
+        sequence_.empty()
+            ? asciiLength(reinterpret_cast<const unsigned char*>(raw.data()) + i, raw.size() - i)
+            : 0;
     take(static_cast<unsigned char>(raw[i]), ++rawTaken_, sink);
     if (run < 3) {
       ++i;

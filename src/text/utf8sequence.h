@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace ridizudi {
@@ -45,6 +47,40 @@ constexpr char32_t codePointOf(const unsigned char* bytes, std::size_t length) {
   char32_t cp = length == 1 ? bytes[0] : bytes[0] & (0x7Fu >> length);
   for (std::size_t k = 1; k < length; ++k) cp = (cp << 6) | (bytes[k] & 0x3Fu);
   return cp;
+}
+
+// Eight bytes at a time, read in whatever order the machine keeps them: only whole words are
+// tested, so the order does not matter.
+inline std::uint64_t wordAt(const unsigned char* bytes) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+
+// How many of the `n` bytes at `bytes` are ASCII before the first that is not.
+inline std::size_t asciiLength(const unsigned char* bytes, std::size_t n) {
+  std::size_t i = 0;
+  while (i + 8 <= n && (wordAt(bytes + i) & (kEachByte * 0x80)) == 0) i += 8;
+  while (i < n && bytes[i] < 0x80) ++i;
+  return i;
+}
+
+// How many of the `n` bytes at `bytes` are printable ASCII (0x20 to 0x7E) before the first that
+// is not.
+inline std::size_t printableAsciiLength(const unsigned char* bytes, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t word = wordAt(bytes + i);
+    const std::uint64_t high = word & (kEachByte * 0x80);
+    // With no high bit, a byte under 0x20 borrows into its high bit, and so does 0x7F turned to 0.
+    const std::uint64_t low = (word - kEachByte * 0x20) & ~word & (kEachByte * 0x80);
+    const std::uint64_t del = word ^ (kEachByte * 0x7F);
+    const std::uint64_t isDel = (del - kEachByte) & ~del & (kEachByte * 0x80);
+    if ((high | low | isDel) != 0) break;
+  }
+  while (i < n && bytes[i] >= 0x20 && bytes[i] < 0x7F) ++i;
+  return i;
 }
 
 }  // namespace ridizudi
