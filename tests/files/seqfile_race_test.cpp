@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -85,6 +86,16 @@ class Swapper {
   }
   void resume() {
     if (shared_->wanted.load() % 2 == 1) shared_->wanted.fetch_add(1);
+  }
+  // Lets the swapper go on, and returns once it has swapped again (or a second has passed, should
+  // it never), so that a run meets the race even on a machine too busy to schedule it soon.
+  void resumeSwapping() {
+    const long before = shared_->swaps.load();
+    resume();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (shared_->swaps.load() == before && std::chrono::steady_clock::now() < giveUp) {
+      ::sched_yield();
+    }
   }
   long swaps() const { return shared_->swaps.load(); }
 
@@ -168,7 +179,7 @@ TEST(RaceWithAnotherUser, TouchesNoFileButThePointersOwn) {
       swapper.pause();
       kind.layOut(shared);
       if (::testing::Test::HasFatalFailure()) return;
-      swapper.resume();
+      swapper.resumeSwapping();
       try {
         FileTable files(shared.path);
         kind.act(files);
