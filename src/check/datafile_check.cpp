@@ -56,6 +56,11 @@ std::string stopLine(int code, Location at, std::string_view context = {}) {
   return errorLineText(code, toSingle(at), context);
 }
 
+bool isAscii(std::string_view text) {
+  return asciiLength(reinterpret_cast<const unsigned char*>(text.data()), text.size()) ==
+         text.size();
+}
+
 // A line of blanks and one caret: it looks like a caret line and is none.
 bool isBlankedCaret(const std::string& text) {
   if (isCaretLine(text)) return false;
@@ -198,7 +203,10 @@ void Walk::lineRead(const std::string& text) {
   const bool afterCut = previousCut_;  // this line is the rest of a longer one
   const LineBytes bytes = trail_->next(bytesTaken(files_, kDataFile), text);
   lastWasPadding_ = bytes.padding;
-  const auto lineFeeds = std::count(text.begin(), text.end(), kLF);
+  // Most lines hold no LF: one search tells so.
+  const auto lineFeeds = text.find(static_cast<char>(kLF)) == std::string::npos
+                             ? std::ptrdiff_t{0}
+                             : std::count(text.begin(), text.end(), kLF);
   if (lineFeeds > 0) bareLf_.add(number, lineFeeds);
   if (bytes.ending == LineEnd::CrLf) crLf_.add(number);
   if (bytes.ending == LineEnd::LoneCr) loneCr_.add(number);
@@ -226,8 +234,7 @@ void Walk::lineRead(const std::string& text) {
 // What became of each character of a line of UTF-8 text that the code page lacks as it is.
 void Walk::tellCharacters(std::int64_t number, const std::string& raw) {
   // ASCII stays as it is and is not told: most lines need no decoding.
-  const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
-  if (asciiLength(bytes, raw.size()) == raw.size()) return;
+  if (isAscii(raw)) return;
   charactersLine_ = number;
   characters_.decodeText(raw);
 }

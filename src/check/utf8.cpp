@@ -1,7 +1,5 @@
 #include "check/utf8.h"
 
-#include <algorithm>
-
 #include "text/cp437.h"
 #include "text/dataform.h"
 #include "text/plainforms.h"
@@ -23,8 +21,8 @@ std::size_t sequenceAt(std::string_view text, std::size_t at) {
 
 Utf8Letters utf8Letters(std::string_view text) {
   Utf8Letters letters;
-  const auto high = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
-  if (std::none_of(text.begin(), text.end(), high)) return letters;  // most lines: ASCII alone
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  if (asciiLength(bytes, text.size()) == text.size()) return letters;  // most lines: ASCII alone
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t length = sequenceAt(text, at);
     if (length == 0) {
