@@ -1,6 +1,7 @@
 // The shape of a well-formed UTF-8 sequence, told by its first byte.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -49,8 +50,7 @@ constexpr char32_t codePointOf(const unsigned char* bytes, std::size_t length) {
   return cp;
 }
 
-// Eight bytes at a time, read in whatever order the machine keeps them: only whole words are
-// tested, so the order does not matter.
+// Eight bytes at a time, as the machine keeps them in a word.
 inline std::uint64_t wordAt(const unsigned char* bytes) {
   std::uint64_t word = 0;
   std::memcpy(&word, bytes, sizeof word);
@@ -58,11 +58,33 @@ inline std::uint64_t wordAt(const unsigned char* bytes) {
 }
 constexpr std::uint64_t kEachByte = 0x0101010101010101;
 
+// How many bytes of a word of eight come before the first whose high bit `marks` has (one at
+// least): on a little-endian machine the lowest mark, elsewhere counted byte by byte.
+inline std::size_t bytesBeforeMark(const unsigned char* bytes, std::uint64_t marks,
+                                   bool (*passes)(unsigned char)) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+  }
+  std::size_t k = 0;
+  while (passes(bytes[k])) ++k;
+  return k;
+}
+
+inline bool isAsciiByte(unsigned char byte) {
+  return byte < 0x80;
+}
+inline bool isPrintableAsciiByte(unsigned char byte) {
+  return byte >= 0x20 && byte < 0x7F;
+}
+
 // How many of the `n` bytes at `bytes` are ASCII before the first that is not.
 inline std::size_t asciiLength(const unsigned char* bytes, std::size_t n) {
   std::size_t i = 0;
-  while (i + 8 <= n && (wordAt(bytes + i) & (kEachByte * 0x80)) == 0) i += 8;
-  while (i < n && bytes[i] < 0x80) ++i;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t marks = wordAt(bytes + i) & (kEachByte * 0x80);
+    if (marks != 0) return i + bytesBeforeMark(bytes + i, marks, isAsciiByte);
+  }
+  while (i < n && isAsciiByte(bytes[i])) ++i;
   return i;
 }
 
@@ -73,13 +95,15 @@ inline std::size_t printableAsciiLength(const unsigned char* bytes, std::size_t 
   for (; i + 8 <= n; i += 8) {
     const std::uint64_t word = wordAt(bytes + i);
     const std::uint64_t high = word & (kEachByte * 0x80);
-    // With no high bit, a byte under 0x20 borrows into its high bit, and so does 0x7F turned to 0.
+    // A byte under 0x20, and 0x7F turned to 0, borrow into their high bit; a borrow carried on
+    // marks only bytes after the first that is marked.
     const std::uint64_t low = (word - kEachByte * 0x20) & ~word & (kEachByte * 0x80);
     const std::uint64_t del = word ^ (kEachByte * 0x7F);
     const std::uint64_t isDel = (del - kEachByte) & ~del & (kEachByte * 0x80);
-    if ((high | low | isDel) != 0) break;
+    const std::uint64_t marks = high | low | isDel;
+    if (marks != 0) return i + bytesBeforeMark(bytes + i, marks, isPrintableAsciiByte);
   }
-  while (i < n && bytes[i] >= 0x20 && bytes[i] < 0x7F) ++i;
+  while (i < n && isPrintableAsciiByte(bytes[i])) ++i;
   return i;
 }
 
