@@ -6,6 +6,7 @@
 #include "app/context.h"
 #include "app/datafile.h"
 #include "app/display.h"
+#include "app/endsequence.h"
 #include "app/errorline.h"
 #include "app/handlers.h"
 #include "app/locations.h"

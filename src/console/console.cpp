@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "console/errortrap.h"
-#include "files/seqfile.h"
 
 namespace ridizudi {
 
@@ -138,12 +137,6 @@ void writeUnreportable(Console& console) {
 void stopAtOnce(Console& console) {
   silence(console);
   console.screen.showCursor();
-}
-
-// The new line is on the screen before any file is closed, so a failing close reports below it.
-void endSequence(Console& console, FileTable& files) {
-  finish(console);
-  closeAll(files);
 }
 
 }  // namespace ridizudi

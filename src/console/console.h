@@ -14,7 +14,6 @@
 namespace ridizudi {
 
 struct ErrorTrap;
-struct FileTable;
 
 // A key press: its character code, or 0 and a scan code for keys without a character.
 struct KeyPress {
@@ -119,8 +118,5 @@ void writeFatal(TextScreen& screen, const RunError& error, const ErrorTrap& trap
 void writeUnreportable(Console& console);
 // The stop of a run that never reached its first step: the tone cut off, the cursor shown.
 void stopAtOnce(Console& console);
-// The end sequence: finish, then every open file closed, most recent first. A close that fails
-// raises; that file counts as closed, so calling again completes the rest.
-void endSequence(Console& console, FileTable& files);
 
 }  // namespace ridizudi
