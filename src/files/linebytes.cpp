@@ -1,6 +1,7 @@
 #include "files/linebytes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,8 +76,41 @@ PassedLines passPortably(const char* from, const char* to, std::uint64_t most,
 
 }  // namespace
 
+namespace {
+
+constexpr std::uint64_t everyByte(unsigned char b) {
+  return 0x0101010101010101ULL * b;
+}
+
+// A mark in the high bit of exactly the bytes of `word` below 0x20, where all the bytes with a rule
+// are; no carry runs between bytes, so it holds in either byte order.
+constexpr std::uint64_t controlBytes(std::uint64_t word) {
+  constexpr std::uint64_t kHighBits = everyByte(0x80);
+  return ~(((word & ~kHighBits) + everyByte(0x80 - 0x20)) | word) & kHighBits;
+}
+
+}  // namespace
+
+// Eight bytes at a time for a byte below 0x20, which is one with a rule unless it is one of the
+// rarer others, such as a tab; then the last few one by one.
 const char* findLineRuleByte(const char* from, const char* to) {
-  return firstOf(from, to, {kLF, kCR, kNul, kEndMark});
+  const char* p = from;
+  while (to - p >= static_cast<std::ptrdiff_t>(sizeof(std::uint64_t))) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t marks = controlBytes(word);
+    if (marks == 0) {
+      p += sizeof word;
+      continue;
+    }
+    p += (std::endian::native == std::endian::little ? std::countr_zero(marks)
+                                                     : std::countl_zero(marks)) /
+         8;
+    if (isLineRuleByte(static_cast<unsigned char>(*p))) return p;
+    ++p;
+  }
+  while (p != to && !isLineRuleByte(static_cast<unsigned char>(*p))) ++p;
+  return p;
 }
 
 bool hasLinePath(LinePath path) {

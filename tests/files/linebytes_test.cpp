@@ -32,8 +32,9 @@ struct Buffer {
 };
 
 TEST(FindLineRuleByte, FindsEachRuleByteAtEveryOffsetPastOtherLowBytes) {
-  // Low bytes with no rule in a line, which a compare against a range of values would take.
-  const std::string distractors = "\t\x0b\x0c\x0e\x19\x1b\x7f\x80\xff";
+  // Low bytes with no rule in a line, which a compare against a range of values would take, and
+  // high bytes whose low seven bits are those of a rule byte.
+  const std::string distractors = "\t\x0b\x0c\x0e\x19\x1b\x7f\x80\xff\x8a\x8d\x9a\x20";
   for (char rule : {'\r', '\n', '\0', '\x1a'}) {
     for (std::size_t size : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 40u, 70u}) {
       for (std::size_t at = 0; at <= size; ++at) {
