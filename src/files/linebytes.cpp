@@ -5,76 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
 #include "files/linebytes_avx2.h"
 #include "text/rulebytes.h"
 
 namespace ridizudi {
-
-namespace {
-
-// The first of `bytes` in [from, to), or `to`: one memchr for each, each searching only up to the
-// nearest one found before it.
-const char* firstOf(const char* from, const char* to, std::initializer_list<unsigned char> bytes) {
-  const char* first = to;
-  if (from == to) return to;  // memchr takes no null pointer, even for no bytes
-  for (unsigned char b : bytes) {
-    if (const void* hit = std::memchr(from, b, static_cast<std::size_t>(first - from))) {
-      first = static_cast<const char*>(hit);
-    }
-  }
-  return first;
-}
-
-// The bytes no line passed may hold that are rare where lines can be passed: the NUL and the end
-// mark, and with LF ends the CR.
-template <LineEnds kEnds>
-const char* firstRareByte(const char* from, const char* to) {
-  if constexpr (kEnds == LineEnds::CrLf) {
-    return firstOf(from, to, {kNul, kEndMark});
-  } else {
-    return firstOf(from, to, {kCR, kNul, kEndMark});
-  }
-}
-
-// The portable path, line by line: a memchr for the byte that ends the text (and with CR LF ends
-// one that no LF comes before it), the rare bytes searched for ahead, as far again as the pass
-// has come, so that what is searched past where it stops is never more than what it passed.
-template <LineEnds kEnds>
-PassedLines passPortably(const char* from, const char* to, std::uint64_t most,
-                         std::size_t longest) {
-  constexpr unsigned char kTextEnd = kEnds == LineEnds::CrLf ? kCR : kLF;
-  PassedLines passed{0, from};
-  const char* clearTo = from;  // no rare byte in [from, clearTo)
-  bool rareFound = false;      // one stands at clearTo
-  for (const char* p = from; passed.count < most;) {
-    const auto window = std::min(static_cast<std::size_t>(to - p), longest);
-    if (window == 0) break;  // memchr takes no null pointer, even for no bytes
-    const auto* textEnd = static_cast<const char*>(std::memchr(p, kTextEnd, window));
-    if (textEnd == nullptr) break;  // too long for the cut, or cut off by `to`
-    const char* next = textEnd + 1;
-    if constexpr (kEnds == LineEnds::CrLf) {
-      if (next == to || *next != static_cast<char>(kLF) ||
-          std::memchr(p, kLF, static_cast<std::size_t>(textEnd - p)) != nullptr) {
-        break;
-      }
-      ++next;
-    }
-    if (textEnd > clearTo) {
-      if (rareFound) break;
-      const char* until = textEnd + std::min(to - textEnd, textEnd - from);
-      clearTo = firstRareByte<kEnds>(clearTo, until);
-      rareFound = clearTo != until;
-      if (clearTo < textEnd) break;
-    }
-    ++passed.count;
-    passed.next = p = next;
-  }
-  return passed;
-}
-
-}  // namespace
 
 namespace {
 
@@ -112,6 +47,35 @@ const char* findLineRuleByte(const char* from, const char* to) {
   while (p != to && !isLineRuleByte(static_cast<unsigned char>(*p))) ++p;
   return p;
 }
+
+namespace {
+
+// The portable path, line by line: each line's first byte with a rule is its end, CR LF or LF as
+// `kEnds` says, and no further than `longest` from its start.
+template <LineEnds kEnds>
+PassedLines passPortably(const char* from, const char* to, std::uint64_t most,
+                         std::size_t longest) {
+  PassedLines passed{0, from};
+  for (const char* p = from; passed.count < most;) {
+    const char* cut = p + std::min(static_cast<std::size_t>(to - p), longest);
+    const char* textEnd = findLineRuleByte(p, cut);
+    if (textEnd == cut) break;  // too long for the cut, or cut off by `to`
+    const char* next = textEnd + 1;
+    if constexpr (kEnds == LineEnds::CrLf) {
+      if (*textEnd != static_cast<char>(kCR) || next == to || *next != static_cast<char>(kLF)) {
+        break;
+      }
+      ++next;
+    } else if (*textEnd != static_cast<char>(kLF)) {
+      break;
+    }
+    ++passed.count;
+    passed.next = p = next;
+  }
+  return passed;
+}
+
+}  // namespace
 
 bool hasLinePath(LinePath path) {
   return path == LinePath::Portable || processorHasAvx2BlockPass();
