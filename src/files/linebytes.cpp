@@ -94,11 +94,14 @@ PassedLines passLinesOn(LinePath path, LineEnds ends, const char* from, const ch
   return {blocks.count + rest.count, rest.next};
 }
 
-// The wide lookup is there as long as few characters become more than one; a test holds that it is.
+// The long-form lookup is there as long as few characters become more than one; a test holds that
+// it is.
 LineMeasure measureLineOn(LinePath path, const char* from, const char* to) {
-  if (path == LinePath::Avx2 && wideLookup()) return measureLineWithAvx2(from, to, *wideLookup());
+  if (path == LinePath::Avx2 && longFormLookup()) {
+    return measureLineWithAvx2(from, to, *longFormLookup());
+  }
   const char* end = findLineRuleByte(from, to);
-  return {end, widthBound({from, static_cast<std::size_t>(end - from)})};
+  return {end, lengthBound({from, static_cast<std::size_t>(end - from)})};
 }
 
 PassedLines passLines(LineEnds ends, const char* from, const char* to, std::uint64_t most,

@@ -42,7 +42,7 @@ PassedLines passLinesOn(LinePath path, LineEnds ends, const char* from, const ch
 
 // Where the text of a line of UTF-8 in [from, to) ends and the bound on what it becomes, on the
 // path given, which this processor must have: on the portable one the first byte with a rule and
-// widthBound, on the AVX2 one both in one pass 32 bytes at a time. Reads no byte outside.
+// lengthBound, on the AVX2 one both in one pass 32 bytes at a time. Reads no byte outside.
 LineMeasure measureLineOn(LinePath path, const char* from, const char* to);
 
 }  // namespace ridizudi

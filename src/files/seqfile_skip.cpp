@@ -33,7 +33,7 @@ bool isLineCutByChunkEnd(const FormReading& r, std::string_view rest) {
   if (findLineRuleByte(rest.data(), rest.data() + rest.size()) != rest.data() + rest.size()) {
     return false;
   }
-  return (r.form.utf8 ? widthBound(rest) : rest.size()) < kMaxItemLength;
+  return (r.form.utf8 ? lengthBound(rest) : rest.size()) < kMaxItemLength;
 }
 
 // A line the block pass left at `from`, of 255 bytes or more or at the end of the bytes fetched,
@@ -63,11 +63,11 @@ std::optional<CountedLine> countLeftLine(FormReading& r, const char* from, const
   const std::string_view text(from, static_cast<std::size_t>(textEnd - from));
   // Under 255 bytes, a line is under 255 characters too.
   CountedLine line{1, lf + 1};
-  if (text.size() >= kMaxItemLength && (!r.form.utf8 || measured.widthBound >= kMaxItemLength)) {
-    const std::optional<std::size_t> width =
+  if (text.size() >= kMaxItemLength && (!r.form.utf8 || measured.lengthBound >= kMaxItemLength)) {
+    const std::optional<std::size_t> length =
         r.form.utf8 ? r.decoder.widthOfPlainLine(text) : text.size();
-    if (!width) return std::nullopt;
-    line.pieces = *width / kMaxItemLength + 1;
+    if (!length) return std::nullopt;
+    line.pieces = *length / kMaxItemLength + 1;
   }
   return line;
 }

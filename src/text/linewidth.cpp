@@ -49,25 +49,25 @@ Decomposition decompositionOf(char32_t cp) {
 // A character becomes more than one only through a plain form of more than one: its own, its
 // composition's (a character of the same decomposition), or its letter's (the first of its
 // decomposition); only those are worked out.
-std::optional<WideLookup> wideLookupOf() {
+std::optional<LongFormLookup> longFormLookupOf() {
   std::vector<Decomposition> longForms;
   for (char32_t character : charactersWithLongPlainForms()) {
     longForms.push_back(decompositionOf(character));
   }
-  WideLookup lookup;
+  LongFormLookup lookup;
   int bit = 0;
   for (char32_t cp = kLongFormsFrom; cp <= kLongFormsTo; ++cp) {
     const Decomposition parts = decompositionOf(cp);
-    const bool mayBeWide =
+    const bool mayBeLonger =
         std::any_of(longForms.begin(), longForms.end(), [&parts](const Decomposition& form) {
           // A form of one code point is the same decomposition or the letter exactly when it
           // starts this one.
           return form.size == 1 ? form.parts[0] == parts.parts[0] : form.size != 0 && form == parts;
         });
-    if (!mayBeWide) continue;
-    const std::size_t width = widestFormOf(cp);
-    if (width <= 1) continue;
-    if (bit == 8 || width > 3) return std::nullopt;
+    if (!mayBeLonger) continue;
+    const std::size_t length = longestFormOf(cp);
+    if (length <= 1) continue;
+    if (bit == 8 || length > 3) return std::nullopt;
     const char mark = static_cast<char>(1 << bit++);
     const auto second = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
     const auto third = static_cast<unsigned char>(0x80 | (cp & 0x3F));
@@ -75,20 +75,20 @@ std::optional<WideLookup> wideLookupOf() {
     lookup.bySecondLow[second & 0xF] |= mark;
     lookup.byThirdHigh[third >> 4] |= mark;
     lookup.byThirdLow[third & 0xF] |= mark;
-    (width == 2 ? lookup.extraOne : lookup.extraTwo) |= mark;
+    (length == 2 ? lookup.extraOne : lookup.extraTwo) |= mark;
   }
   return lookup;
 }
 
 }  // namespace
 
-const std::optional<WideLookup>& wideLookup() {
-  static const std::optional<WideLookup> lookup = wideLookupOf();
+const std::optional<LongFormLookup>& longFormLookup() {
+  static const std::optional<LongFormLookup> lookup = longFormLookupOf();
   return lookup;
 }
 
 // Character by character, for text with bytes outside well-formed UTF-8 too.
-std::size_t widthBound(std::string_view bytes) {
+std::size_t lengthBound(std::string_view bytes) {
   static const auto starts = [] {
     std::array<SequenceStart, 256> table{};
     for (int b = 0; b < 256; ++b)
@@ -97,7 +97,7 @@ std::size_t widthBound(std::string_view bytes) {
   }();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
-  std::size_t width = 0;
+  std::size_t length = 0;
   for (std::size_t i = 0; i < n;) {
     if (n - i >= sizeof(std::uint64_t)) {
       std::uint64_t word = 0;
@@ -108,24 +108,24 @@ std::size_t widthBound(std::string_view bytes) {
                                                        ? std::countr_zero(high)
                                                        : std::countl_zero(high)) /
                                                   8);
-      width += ascii;
+      length += ascii;
       i += ascii;
       if (high == 0) continue;
     }
     const unsigned char lead = p[i];
     // An ASCII byte, or a byte kept as it is: one character.
-    ++width;
+    ++length;
     const SequenceStart& start = starts[lead];
     if (start.length < 2 || i + start.length > n || !isWholeSequence(p + i, start)) {
       ++i;
       continue;
     }
     if (lead == 0xE2) {  // U+2000 to U+2FFF
-      width += widestFormOf(p[i + 1], p[i + 2]) - 1u;
+      length += longestFormOf(p[i + 1], p[i + 2]) - 1u;
     }
     i += start.length;
   }
-  return width;
+  return length;
 }
 
 }  // namespace ridizudi

@@ -119,15 +119,15 @@ std::uint32_t bytesHolding(__m256i v, char marks) {
 }
 
 // The tables a measure looks bytes up in, in both lanes: the rule bytes but the LF by their low
-// four bits, and the wide lookup's.
+// four bits, and the long-form lookup's.
 struct MeasureTables {
-  explicit MeasureTables(const WideLookup& wide)
-      : bySecondHigh(bothLanes(wide.bySecondHigh)),
-        bySecondLow(bothLanes(wide.bySecondLow)),
-        byThirdHigh(bothLanes(wide.byThirdHigh)),
-        byThirdLow(bothLanes(wide.byThirdLow)),
-        extraOne(wide.extraOne),
-        extraTwo(wide.extraTwo) {}
+  explicit MeasureTables(const LongFormLookup& longForms)
+      : bySecondHigh(bothLanes(longForms.bySecondHigh)),
+        bySecondLow(bothLanes(longForms.bySecondLow)),
+        byThirdHigh(bothLanes(longForms.byThirdHigh)),
+        byThirdLow(bothLanes(longForms.byThirdLow)),
+        extraOne(longForms.extraOne),
+        extraTwo(longForms.extraTwo) {}
   __m256i ruleByLow = ruleBytesByLowBits();
   __m256i bySecondHigh, bySecondLow, byThirdHigh, byThirdLow;
   char extraOne, extraTwo;
@@ -151,17 +151,18 @@ struct BlockBits {
   __m256i faults;
 };
 
-BlockBits bitsOfBlock(__m256i v, __m256i before, const MeasureTables& wide) {
+BlockBits bitsOfBlock(__m256i v, __m256i before, const MeasureTables& longForms) {
   const __m256i low = _mm256_set1_epi8(0x0F);
-  const __m256i rule = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(wide.ruleByLow, v), v),
-                                       _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kLF)));
+  const __m256i rule =
+      _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(longForms.ruleByLow, v), v),
+                      _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kLF)));
   // The characters that become more than one: after an E2 two bytes back.
   const __m256i prev1 = bytesBack<1>(v, before);
   const __m256i lookedUp = _mm256_and_si256(
-      _mm256_and_si256(_mm256_shuffle_epi8(wide.bySecondHigh, highNibbles(prev1)),
-                       _mm256_shuffle_epi8(wide.bySecondLow, _mm256_and_si256(prev1, low))),
-      _mm256_and_si256(_mm256_shuffle_epi8(wide.byThirdHigh, highNibbles(v)),
-                       _mm256_shuffle_epi8(wide.byThirdLow, _mm256_and_si256(v, low))));
+      _mm256_and_si256(_mm256_shuffle_epi8(longForms.bySecondHigh, highNibbles(prev1)),
+                       _mm256_shuffle_epi8(longForms.bySecondLow, _mm256_and_si256(prev1, low))),
+      _mm256_and_si256(_mm256_shuffle_epi8(longForms.byThirdHigh, highNibbles(v)),
+                       _mm256_shuffle_epi8(longForms.byThirdLow, _mm256_and_si256(v, low))));
   const __m256i matched = _mm256_and_si256(
       lookedUp,
       _mm256_cmpeq_epi8(bytesBack<2>(v, before), _mm256_set1_epi8(static_cast<char>(0xE2))));
@@ -169,13 +170,13 @@ BlockBits bitsOfBlock(__m256i v, __m256i before, const MeasureTables& wide) {
   bits.rule = static_cast<std::uint32_t>(_mm256_movemask_epi8(rule));
   bits.starts = ~static_cast<std::uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(-64), v)));
-  bits.becomeTwo = bytesHolding(matched, wide.extraOne);
-  bits.becomeThree = bytesHolding(matched, wide.extraTwo);
+  bits.becomeTwo = bytesHolding(matched, longForms.extraOne);
+  bits.becomeThree = bytesHolding(matched, longForms.extraTwo);
   bits.faults = utf8Faults(v, before);
   return bits;
 }
 
-std::size_t widthOfBits(const BlockBits& bits, std::uint32_t inText) {
+std::size_t lengthOfBits(const BlockBits& bits, std::uint32_t inText) {
   const int characters = std::popcount(bits.starts & inText) +
                          std::popcount(bits.becomeTwo & inText) +
                          2 * std::popcount(bits.becomeThree & inText);
@@ -188,9 +189,9 @@ std::size_t widthOfBits(const BlockBits& bits, std::uint32_t inText) {
 // every other byte starts a character; the faults of UTF-8 are looked for up to and with the byte
 // that ends the text, where a sequence cut off shows, and text that has any is bound character by
 // character. Bytes past `to` are taken as NULs, in a copy.
-LineMeasure measureLineWithAvx2(const char* from, const char* to, const WideLookup& lookup) {
-  const MeasureTables wide(lookup);
-  std::size_t width = 0;
+LineMeasure measureLineWithAvx2(const char* from, const char* to, const LongFormLookup& lookup) {
+  const MeasureTables longForms(lookup);
+  std::size_t length = 0;
   __m256i faultsBefore = _mm256_setzero_si256();  // those of the blocks before, all text
   __m256i before = _mm256_setzero_si256();        // a line starts after an LF, or at the start
   alignas(32) std::array<char, 32> tail{};
@@ -203,10 +204,10 @@ LineMeasure measureLineWithAvx2(const char* from, const char* to, const WideLook
       std::copy(p, to, tail.begin());
       v = _mm256_load_si256(reinterpret_cast<const __m256i*>(tail.data()));
     }
-    const BlockBits bits = bitsOfBlock(v, before, wide);
+    const BlockBits bits = bitsOfBlock(v, before, longForms);
     if (bits.rule == 0) {
       faultsBefore = _mm256_or_si256(faultsBefore, bits.faults);
-      width += widthOfBits(bits, ~std::uint32_t{0});
+      length += lengthOfBits(bits, ~std::uint32_t{0});
       before = v;
       continue;
     }
@@ -216,8 +217,8 @@ LineMeasure measureLineWithAvx2(const char* from, const char* to, const WideLook
     const bool wellFormed = _mm256_testz_si256(faultsBefore, faultsBefore) != 0 &&
                             (faultBits & ((inText << 1) | 1)) == 0;
     const char* end = p + textEnd;
-    if (!wellFormed) return {end, widthBound({from, static_cast<std::size_t>(end - from)})};
-    return {end, width + widthOfBits(bits, inText)};
+    if (!wellFormed) return {end, lengthBound({from, static_cast<std::size_t>(end - from)})};
+    return {end, length + lengthOfBits(bits, inText)};
   }
 }
 
@@ -229,7 +230,7 @@ LineMeasure measureLineWithAvx2(const char* from, const char* to, const WideLook
 
 namespace ridizudi {
 
-LineMeasure measureLineWithAvx2(const char* from, const char*, const WideLookup&) {
+LineMeasure measureLineWithAvx2(const char* from, const char*, const LongFormLookup&) {
   return {from, 0};
 }
 

@@ -158,7 +158,7 @@ std::vector<char32_t> charactersWithLongPlainForms() {
   return characters;
 }
 
-std::size_t widestFormOf(char32_t cp) {
+std::size_t longestFormOf(char32_t cp) {
   // Alone it becomes its code or a plain form; with marks after it, at most one code or the
   // plain form of its letter (no character with a plain form is a composition of others).
   std::string alone;
@@ -170,13 +170,14 @@ std::size_t widestFormOf(char32_t cp) {
 
 // Worked out the first time each is met: a text holds few of them, and working out all 4,096
 // would cost a run more than its reading.
-std::size_t widestFormOf(unsigned char second, unsigned char third) {
+std::size_t longestFormOf(unsigned char second, unsigned char third) {
   // 0: not yet worked out.
   static std::array<std::uint8_t, kLongFormsTo - kLongFormsFrom + 1> lengths{};
   const std::size_t index = (static_cast<std::size_t>(second & 0x3F) << 6) | (third & 0x3F);
   std::uint8_t& length = lengths[index];
   if (length == 0) {
-    length = static_cast<std::uint8_t>(widestFormOf(kLongFormsFrom + static_cast<char32_t>(index)));
+    length =
+        static_cast<std::uint8_t>(longestFormOf(kLongFormsFrom + static_cast<char32_t>(index)));
   }
   return length;
 }

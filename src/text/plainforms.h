@@ -48,8 +48,8 @@ constexpr char32_t kLongFormsFrom = 0x2000;
 constexpr char32_t kLongFormsTo = 0x2FFF;
 
 // How many characters one of them becomes at most, alone or as the first of several.
-std::size_t widestFormOf(char32_t cp);
+std::size_t longestFormOf(char32_t cp);
 // The same by the second and third bytes of its UTF-8 sequence (E2 .. ..).
-std::size_t widestFormOf(unsigned char second, unsigned char third);
+std::size_t longestFormOf(unsigned char second, unsigned char third);
 
 }  // namespace ridizudi

@@ -18,12 +18,12 @@ namespace {
 
 // The bound the skip counts long lines by is never below what a text becomes: for every character
 // alone, with a mark after it, and for random texts of every kind of piece.
-TEST(LineMeasureTest, TheWidthBoundHoldsForEveryCharacter) {
+TEST(LineMeasureTest, TheLengthBoundHoldsForEveryCharacter) {
   for (char32_t cp = 0x80; cp < 0x20000; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     for (const char* after : {"", "\xCC\xB8"}) {
       const std::string text = utf8Of(cp) + after;
-      ASSERT_GE(widthBound(text), decodeUtf8Text(text).size())
+      ASSERT_GE(lengthBound(text), decodeUtf8Text(text).size())
           << std::hex << static_cast<std::uint32_t>(cp);
     }
   }
@@ -31,7 +31,7 @@ TEST(LineMeasureTest, TheWidthBoundHoldsForEveryCharacter) {
 
 // Sequences that are no UTF-8, or only just are, at every place around the edges of the 64-byte
 // blocks the bound counts by.
-TEST(LineMeasureTest, TheWidthBoundHoldsAtEveryBlockEdge) {
+TEST(LineMeasureTest, TheLengthBoundHoldsAtEveryBlockEdge) {
   const std::string sequences[] = {"\xE0\x80\x80",     "\xE0\xA0\x80",     "\xED\xA0\x80",
                                    "\xED\x9F\xBF",     "\xF0\x80\x80\x80", "\xF0\x90\x80\x80",
                                    "\xF4\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xC3",
@@ -39,31 +39,31 @@ TEST(LineMeasureTest, TheWidthBoundHoldsAtEveryBlockEdge) {
   for (const std::string& sequence : sequences) {
     for (std::size_t before = 0; before < 140; ++before) {
       const std::string text = std::string(before, 'a') + sequence + std::string(70, 'b');
-      EXPECT_GE(widthBound(text), decodeUtf8Text(text).size()) << before;
+      EXPECT_GE(lengthBound(text), decodeUtf8Text(text).size()) << before;
       // Cut off at the end of a heap block of its exact size, so a read past it is a fault the
       // sanitiser sees.
       const std::string cut = std::string(before, 'a') + sequence;
       const auto exact = std::make_unique<char[]>(cut.size());
       cut.copy(exact.get(), cut.size());
-      EXPECT_GE(widthBound({exact.get(), cut.size()}), decodeUtf8Text(cut).size()) << before;
+      EXPECT_GE(lengthBound({exact.get(), cut.size()}), decodeUtf8Text(cut).size()) << before;
     }
   }
 }
 
-TEST(LineMeasureTest, TheWidthBoundHoldsForRandomTexts) {
+TEST(LineMeasureTest, TheLengthBoundHoldsForRandomTexts) {
   std::mt19937 random(2512);
   for (int round = 0; round < 2000; ++round) {
     std::string text = randomText(random, 1 + random() % 60);
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-    EXPECT_GE(widthBound(text), decodeUtf8Text(text).size()) << "round " << round;
+    EXPECT_GE(lengthBound(text), decodeUtf8Text(text).size()) << "round " << round;
   }
 }
 
 // The AVX2 line measure counts the characters that become more than one by a lookup of at most
 // eight of them, worked out at the start; were there more, it would give way to the scalar one.
-TEST(LineMeasureTest, TheWideLookupOfTheLineMeasureExists) {
-  ASSERT_TRUE(wideLookup().has_value());
-  EXPECT_NE(wideLookup()->extraOne | wideLookup()->extraTwo, 0);
+TEST(LineMeasureTest, TheLongFormLookupOfTheLineMeasureExists) {
+  ASSERT_TRUE(longFormLookup().has_value());
+  EXPECT_NE(longFormLookup()->extraOne | longFormLookup()->extraTwo, 0);
 }
 
 // The line's end and its bound in one pass, against a search for the first byte with a rule and
@@ -83,7 +83,7 @@ TEST(LineMeasureTest, AMeasuredLineEndsAndIsBoundAsItsBytesAre) {
       if (!hasLinePath(path)) continue;
       const LineMeasure measured = measureLineOn(path, from, to);
       ASSERT_EQ(measured.end - from, end - from) << ::testing::PrintToString(bytes);
-      ASSERT_EQ(measured.widthBound, widthBound({from, static_cast<std::size_t>(end - from)}))
+      ASSERT_EQ(measured.lengthBound, lengthBound({from, static_cast<std::size_t>(end - from)}))
           << ::testing::PrintToString(bytes);
     }
   };
