@@ -51,6 +51,26 @@ bool takesACell(std::uint8_t code) {
   return kTakesACell[code];
 }
 
+// Every code from 32 up takes a cell, so a word of eight codes none of which is below 32 is
+// eight cells at once; a word with one below 32 is left to the table, code by code.
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+constexpr std::uint64_t kLowestActed = 32;
+
+bool allTakeACell(std::uint64_t word) {
+  return ((word - kEachByte * kLowestActed) & ~word & (kEachByte * 128)) == 0;
+}
+
+// How many codes from `from` on, up to `length`, only take a cell each.
+std::size_t cellRun(const char* from, std::size_t length) {
+  std::size_t run = 0;
+  for (std::uint64_t word = 0; run + sizeof word <= length; run += sizeof word) {
+    std::memcpy(&word, from + run, sizeof word);
+    if (!allTakeACell(word)) break;
+  }
+  while (run < length && takesACell(static_cast<std::uint8_t>(from[run]))) ++run;
+  return run;
+}
+
 constexpr int kBlanksInWord = sizeof(std::uint64_t) / sizeof(Cell);
 static_assert(kColumns % kBlanksInWord == 0);
 
@@ -124,11 +144,7 @@ void TextScreen::printString(std::string_view text) {
   fit(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const auto room = static_cast<std::size_t>(kColumns + 1 - column_);
-    std::size_t run = 0;
-    while (run < room && i + run < text.size() &&
-           takesACell(static_cast<std::uint8_t>(text[i + run]))) {
-      ++run;
-    }
+    const std::size_t run = cellRun(text.data() + i, std::min(room, text.size() - i));
     if (run == 0) {
       putChar(static_cast<std::uint8_t>(text[i++]));
       continue;

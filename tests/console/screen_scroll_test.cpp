@@ -2,6 +2,8 @@
 // whole window, whatever mix of printing, line ends, positioning, colours and clearing led there.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -93,6 +95,47 @@ TEST(ScreenScroll, LongRandomRunsMatchAModelThatMovesEveryRow) {
         }
       }
     }
+    expectSame(screen, reference, step);
+  }
+}
+
+// Mostly codes that take a cell, from every part of the code page, with a code that acts (or 31,
+// 32, 127 and 255 at the edges of the word test) now and then, so that runs of every length meet
+// one in every byte of a word and at every column.
+std::string randomCodes(std::mt19937& random) {
+  static constexpr std::uint8_t kEdges[] = {7, 9, 10, 12, 13, 28, 29, 0, 31, 32, 127, 128, 255};
+  std::string text;
+  const auto length = random() % 200;
+  const auto spacing = 1 + random() % 40;
+  while (text.size() < length) {
+    const bool edge = random() % spacing == 0;
+    const auto code = edge ? kEdges[random() % std::size(kEdges)] : 32 + random() % 224;
+    // Form feeds only seldom, so that the screen fills and scrolls.
+    if (code == '\f' && random() % 20 != 0) continue;
+    text += static_cast<char>(code);
+  }
+  return text;
+}
+
+TEST(ScreenScroll, PrintedRunsOfEveryCodeMatchTheModelCodeByCode) {
+  std::mt19937 random(21);
+  TextScreen screen;
+  NaiveScreen reference;
+  for (int step = 0; step < 6000; ++step) {
+    if (random() % 10 == 0) {
+      screen.setColors(static_cast<int>(random() % 32), static_cast<int>(random() % 16));
+      reference.attribute = screen.attribute();
+    }
+    if (random() % 10 == 0) {
+      const int row = 1 + static_cast<int>(random() % kRows);
+      const int column = 1 + static_cast<int>(random() % kColumns);
+      screen.locate(row, column);
+      reference.row = row;
+      reference.column = column;
+    }
+    const std::string text = randomCodes(random);
+    screen.printString(text);
+    reference.print(text);
     expectSame(screen, reference, step);
   }
 }

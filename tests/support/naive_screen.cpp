@@ -9,6 +9,21 @@ void NaiveScreen::put(std::uint8_t code) {
     newLine();
   } else if (code == '\f') {
     clear();
+  } else if (code == '\a') {
+    // the bell changes no cell
+  } else if (code == '\t') {
+    do {
+      put(kBlank);
+    } while ((column - 1) % 8 != 0);
+  } else if (code == 28) {  // cursor right
+    if (++column > kColumns) newLine();
+  } else if (code == 29) {  // cursor left, into the row above from column 1
+    if (column > 1) {
+      --column;
+    } else if (row > 1) {
+      --row;
+      column = kColumns;
+    }
   } else {
     rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] =
         Cell{code, attribute};

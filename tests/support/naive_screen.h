@@ -1,5 +1,5 @@
-// A reference for the screen model's scrolling: the plainest model of the print rules for
-// characters, line ends and clearing, whose scroll moves every row of the window up one.
+// A reference for the screen model: the plainest model of the print rules for characters, line
+// ends, tabs, cursor moves and clearing, whose scroll moves every row of the window up one.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@ struct NaiveScreen {
   int column = 1;
   std::uint8_t attribute = kNormalAttribute;
 
-  void put(std::uint8_t code);        // codes 10 and 13 end the line, 12 clears, others land
+  void put(std::uint8_t code);        // one code at a time, as the screen's putChar
   void print(std::string_view text);  // the fit test, then each byte
   void newLine();
   void clear();
