@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -144,6 +145,24 @@ class Walk {
   FormDecoder characters_{DataForm{false, true},
                           [this](const DecodedCluster& cluster) { tellCharacter(cluster); }};
   std::int64_t charactersLine_ = 0;  // the line whose characters are being told
+  // The characters the reader's own decoding met that did not stay as they are, not yet told,
+  // with their bytes kept: the reader may have decoded past the line read last.
+  struct HeardCharacter {
+    std::string text;
+    std::string codes;
+    GlyphFate fate;
+    bool wellFormed;
+    bool continued;
+    std::uint64_t end;
+  };
+  std::deque<HeardCharacter> heard_;
+  std::uint64_t heardFrom_ = 0;  // the file's bytes decoded before the reader's were heard
+  bool previousEnded_ = false;   // the line read last ended with CR LF or LF
+  void hear(const DecodedCluster& cluster) {
+    if (cluster.wellFormed && !cluster.continued && cluster.fate == GlyphFate::Exact) return;
+    heard_.push_back({std::string(cluster.text), std::string(cluster.codes), cluster.fate,
+                      cluster.wellFormed, cluster.continued, cluster.end});
+  }
 
   // Counts a line of a repeated kind; true while it is among the first few, to be told alone.
   bool showing(Kind kind, std::int64_t line) {
@@ -174,7 +193,7 @@ class Walk {
   }
 
   void lineRead(const std::string& text);
-  void tellCharacters(std::int64_t number, const std::string& raw);
+  void tellCharacters(std::int64_t number, const LineBytes& bytes, std::uint64_t end);
   void tellCharacter(const DecodedCluster& cluster);
   void headerLine(const HeaderLine& line);
   void museLine(std::int64_t number, const std::string& text, bool afterCut);
@@ -201,7 +220,8 @@ class Walk {
 void Walk::lineRead(const std::string& text) {
   const std::int64_t number = ++result_.lines;
   const bool afterCut = previousCut_;  // this line is the rest of a longer one
-  const LineBytes bytes = trail_->next(bytesTaken(files_, kDataFile), text);
+  const std::uint64_t end = bytesTaken(files_, kDataFile);
+  const LineBytes bytes = trail_->next(end, text);
   lastWasPadding_ = bytes.padding;
   // Most lines hold no LF: one search tells so.
   const auto lineFeeds = text.find(static_cast<char>(kLF)) == std::string::npos
@@ -212,7 +232,7 @@ void Walk::lineRead(const std::string& text) {
   if (bytes.ending == LineEnd::LoneCr) loneCr_.add(number);
   if (bytes.nuls > 0) nuls_.add(number, static_cast<std::int64_t>(bytes.nuls));
   if (form_.utf8) {
-    tellCharacters(number, bytes.raw);
+    tellCharacters(number, bytes, end);
   } else {
     if (number == 1 && hasByteOrderMark(text)) tell(Kind::ByteOrderMark, number, "");
     const Utf8Letters letters =
@@ -228,15 +248,27 @@ void Walk::lineRead(const std::string& text) {
     tell(Kind::LongLine, number, "");
   }
   previousCut_ = bytes.ending == LineEnd::Cut;
+  previousEnded_ = bytes.ending == LineEnd::CrLf || bytes.ending == LineEnd::Lf;
   if (!inHeader_) museLine(number, text, afterCut);
 }
 
 // What became of each character of a line of UTF-8 text that the code page lacks as it is.
-void Walk::tellCharacters(std::int64_t number, const std::string& raw) {
-  // ASCII stays as it is and is not told: most lines need no decoding.
-  if (isAscii(raw)) return;
+void Walk::tellCharacters(std::int64_t number, const LineBytes& bytes, std::uint64_t end) {
   charactersLine_ = number;
-  characters_.decodeText(raw);
+  // A line between line ends, all of whose bytes the reader's decoding was heard on and kept,
+  // breaks into the characters the reader met in it: its own decoding would start and end as
+  // the reader's did. Any other line (cut, at the file's start or end, after a lone CR) is
+  // decoded on its own, as the line's text.
+  const bool asHeard = previousEnded_ && bytes.start >= heardFrom_ &&
+                       bytes.raw.size() == end - bytes.start &&
+                       (bytes.ending == LineEnd::CrLf || bytes.ending == LineEnd::Lf ||
+                        bytes.ending == LineEnd::LoneCr);
+  for (; !heard_.empty() && heard_.front().end <= end; heard_.pop_front()) {
+    const HeardCharacter& c = heard_.front();
+    if (asHeard) tellCharacter({c.text, c.codes, c.fate, c.wellFormed, c.continued, c.end});
+  }
+  // ASCII stays as it is and is not told: most lines need no decoding.
+  if (!asHeard && !isAscii(bytes.raw)) characters_.decodeText(bytes.raw);
 }
 
 void Walk::tellCharacter(const DecodedCluster& cluster) {
@@ -603,6 +635,10 @@ CheckResult Walk::run() {
   try {
     openDataFile(files_, kDataFile, path_);
     form_ = dataFormOf(files_, kDataFile);
+    if (form_.utf8) {
+      heardFrom_ = hearCharacters(files_, kDataFile,
+                                  [this](const DecodedCluster& cluster) { hear(cluster); });
+    }
   } catch (RunError&) {
     result_.failure = "it cannot be opened for reading";
     return result_;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,12 @@ bool isFileOf(FileTable& files, int number, int fd);
 // Tells where each line read ends in the file. For a data file read in another form it counts
 // the file's own bytes behind the transformed bytes taken, with no padding.
 std::uint64_t bytesTaken(FileTable& files, int number);
+
+// For a data file read as UTF-8 text: from now on `hear` is told of each character its
+// transformation meets, as FormDecoder tells of them, with where each ends among the file's bytes.
+// Gives how many of the file's bytes were transformed before, whose characters are not told.
+std::uint64_t hearCharacters(FileTable& files, int number,
+                             std::function<void(const DecodedCluster&)> hear);
 
 // The code for a system error met while reading, storing, syncing or renaming a file: no room 61,
 // a medium that refuses writing 70, a device that is not ready 71, any other fault 72.

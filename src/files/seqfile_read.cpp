@@ -300,6 +300,14 @@ std::uint64_t bytesTaken(FileTable& files, int number) {
   return f.nextOffset - f.limit + f.pos;  // the chunk in hand starts at nextOffset - limit
 }
 
+std::uint64_t hearCharacters(FileTable& files, int number,
+                             std::function<void(const DecodedCluster&)> hear) {
+  SeqFile& f = inputFile(files, number);
+  if (!f.form) return 0;
+  f.form->decoder.tellTo(std::move(hear));
+  return f.form->decoder.rawTaken();
+}
+
 std::string readLine(FileTable& files, int number) {
   ItemText line;
   readItem(inputFile(files, number), false, line);

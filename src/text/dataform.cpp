@@ -223,7 +223,7 @@ bool FormDecoder::feedPlainLine(std::string_view raw, Sink& sink) {
     const CharacterCodes& codes = codesOfOne(codePointOf(p + i, length), text);
     rawTaken_ += length;
     for (char byte : codes.codes) putOne(byte, rawTaken_, sink);
-    if (tell_) tell_({text, codes.codes, codes.fate, true, false});
+    if (tell_) tell_({text, codes.codes, codes.fate, true, false, rawTaken_});
     i += length;
   }
   putOne(static_cast<char>(kLF), ++rawTaken_, sink);
@@ -239,7 +239,7 @@ void FormDecoder::closeCluster(Sink& sink) {
   } else if (clusterPoints_.size() != 1 || clusterPoints_[0] != kByteOrderMark) {
     const CharacterCodes& codes = codesOfCluster();
     for (char byte : codes.codes) putOne(byte, clusterEnd_, sink);
-    if (tell_) tell_({cluster_, codes.codes, codes.fate, true, continued_});
+    if (tell_) tell_({cluster_, codes.codes, codes.fate, true, continued_, clusterEnd_});
   }
   continued_ = false;
   cluster_.clear();
@@ -281,7 +281,7 @@ void FormDecoder::keepByte(char byte, std::uint64_t behind, Sink& sink) {
   putOne(byte, behind, sink);
   if (tell_) {
     const std::string_view kept(&sink.out.back(), 1);
-    tell_({kept, kept, GlyphFate::Exact, false});
+    tell_({kept, kept, GlyphFate::Exact, false, false, behind});
   }
   breakState_ = 0;
 }

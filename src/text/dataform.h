@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "text/plainforms.h"
@@ -42,6 +43,7 @@ struct DecodedCluster {
   bool wellFormed = true;  // false for a byte outside any well-formed sequence, kept as it is
   // The rest of a character longer than kLongestCharacter, taken as a character of its own.
   bool continued = false;
+  std::uint64_t end = 0;  // where its last byte ends among the bytes fed
 };
 
 // The most code points one character holds: a letter and 30 marks, as much as Unicode's
@@ -86,6 +88,8 @@ class FormDecoder {
   std::string decodeText(std::string_view text);
   // The file's bytes fed so far, those held back included.
   std::uint64_t rawTaken() const { return rawTaken_; }
+  // From now on `tell` hears of each character in place of the one given at the start.
+  void tellTo(std::function<void(const DecodedCluster&)> tell) { tell_ = std::move(tell); }
 
  private:
   struct Sink;
