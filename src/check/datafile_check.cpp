@@ -10,9 +10,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app/context.h"
 #include "app/datafile.h"
@@ -155,7 +155,8 @@ class Walk {
     bool continued;
     std::uint64_t end;
   };
-  std::deque<HeardCharacter> heard_;
+  std::vector<HeardCharacter> heard_;  // from heardNext_ on: those told past are kept for reuse
+  std::size_t heardNext_ = 0;
   std::uint64_t heardFrom_ = 0;  // the file's bytes decoded before the reader's were heard
   bool previousEnded_ = false;   // the line read last ended with CR LF or LF
   void hear(const DecodedCluster& cluster) {
@@ -263,9 +264,15 @@ void Walk::tellCharacters(std::int64_t number, const LineBytes& bytes, std::uint
                        bytes.raw.size() == end - bytes.start &&
                        (bytes.ending == LineEnd::CrLf || bytes.ending == LineEnd::Lf ||
                         bytes.ending == LineEnd::LoneCr);
-  for (; !heard_.empty() && heard_.front().end <= end; heard_.pop_front()) {
-    const HeardCharacter& c = heard_.front();
+  for (; heardNext_ < heard_.size() && heard_[heardNext_].end <= end; ++heardNext_) {
+    const HeardCharacter& c = heard_[heardNext_];
     if (asHeard) tellCharacter({c.text, c.codes, c.fate, c.wellFormed, c.continued, c.end});
+  }
+  // Those told are dropped, at once when none is left, else in a batch.
+  constexpr std::size_t kDroppedTogether = 1024;
+  if (heardNext_ == heard_.size() || heardNext_ >= kDroppedTogether) {
+    heard_.erase(heard_.begin(), heard_.begin() + static_cast<std::ptrdiff_t>(heardNext_));
+    heardNext_ = 0;
   }
   // ASCII stays as it is and is not told: most lines need no decoding.
   if (!asHeard && !isAscii(bytes.raw)) characters_.decodeText(bytes.raw);

@@ -129,7 +129,10 @@ void FormDecoder::putAsciiRun(std::string_view run, Sink& sink) {
   if (sink.rawEnds != nullptr) {
     const std::size_t from = sink.rawEnds->size();
     sink.rawEnds->resize(from + run.size());
-    for (std::size_t k = 0; k < run.size(); ++k) (*sink.rawEnds)[from + k] = rawTaken_ + k + 1;
+    // Through locals: a store to the vector might otherwise be taken to change rawTaken_.
+    std::uint64_t* const to = sink.rawEnds->data() + from;
+    const std::uint64_t first = rawTaken_ + 1;
+    for (std::size_t k = 0; k < run.size(); ++k) to[k] = first + k;
   }
   rawTaken_ += run.size();
   const auto last = static_cast<unsigned char>(run.back());
