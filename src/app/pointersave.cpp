@@ -13,7 +13,7 @@ namespace {
 // end of the file (line 1 does the same where even the header ends past it).
 Single pointerToSave(const RunState& state) {
   if (state.Pointer.value <= kLargestPointer) return state.Pointer;
-  return state.HeaderEnd.value <= kLargestPointer ? state.HeaderEnd : toSingle(1);
+  return state.HeaderEnd.value <= kLargestPointer ? state.HeaderEnd : toSingle(kFirstPointer);
 }
 
 }  // namespace

@@ -4,24 +4,20 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "files/linebytes_avx2.h"
 #include "text/rulebytes.h"
+#include "text/utf8sequence.h"
 
 namespace ridizudi {
 
 namespace {
 
-constexpr std::uint64_t everyByte(unsigned char b) {
-  return 0x0101010101010101ULL * b;
-}
-
 // A mark in the high bit of exactly the bytes of `word` below 0x20, where all the bytes with a rule
 // are; no carry runs between bytes, so it holds in either byte order.
 constexpr std::uint64_t controlBytes(std::uint64_t word) {
-  constexpr std::uint64_t kHighBits = everyByte(0x80);
-  return ~(((word & ~kHighBits) + everyByte(0x80 - 0x20)) | word) & kHighBits;
+  constexpr std::uint64_t kHighBits = kEachByte * 0x80;
+  return ~(((word & ~kHighBits) + kEachByte * (0x80 - 0x20)) | word) & kHighBits;
 }
 
 }  // namespace
@@ -31,11 +27,9 @@ constexpr std::uint64_t controlBytes(std::uint64_t word) {
 const char* findLineRuleByte(const char* from, const char* to) {
   const char* p = from;
   while (to - p >= static_cast<std::ptrdiff_t>(sizeof(std::uint64_t))) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, p, sizeof word);
-    const std::uint64_t marks = controlBytes(word);
+    const std::uint64_t marks = controlBytes(wordAt(reinterpret_cast<const unsigned char*>(p)));
     if (marks == 0) {
-      p += sizeof word;
+      p += sizeof(std::uint64_t);
       continue;
     }
     p += (std::endian::native == std::endian::little ? std::countr_zero(marks)
