@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "text/linewidth.h"
+#include "text/linelength.h"
 
 namespace ridizudi {
 

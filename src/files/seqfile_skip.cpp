@@ -9,7 +9,7 @@
 #include "files/openfile.h"
 #include "files/seqfile.h"
 #include "text/dataform.h"
-#include "text/linewidth.h"
+#include "text/linelength.h"
 #include "text/rulebytes.h"
 
 namespace ridizudi {
@@ -65,7 +65,7 @@ std::optional<CountedLine> countLeftLine(FormReading& r, const char* from, const
   CountedLine line{1, lf + 1};
   if (text.size() >= kMaxItemLength && (!r.form.utf8 || measured.lengthBound >= kMaxItemLength)) {
     const std::optional<std::size_t> length =
-        r.form.utf8 ? r.decoder.widthOfPlainLine(text) : text.size();
+        r.form.utf8 ? r.decoder.lengthOfPlainLine(text) : text.size();
     if (!length) return std::nullopt;
     line.pieces = *length / kMaxItemLength + 1;
   }

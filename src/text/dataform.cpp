@@ -167,14 +167,14 @@ bool standsAlone(char32_t cp) {
 }
 }  // namespace
 
-std::optional<std::size_t> FormDecoder::widthOfPlainLine(std::string_view text) {
+std::optional<std::size_t> FormDecoder::lengthOfPlainLine(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  std::size_t width = 0;
+  std::size_t length = 0;
   for (std::size_t i = 0; i < n;) {
     if (p[i] < 0x80) {
       if (isLineRuleByte(p[i])) return std::nullopt;
-      ++width;
+      ++length;
       ++i;
       continue;
     }
@@ -182,10 +182,10 @@ std::optional<std::size_t> FormDecoder::widthOfPlainLine(std::string_view text) 
     if (i + start.length > n || !isWholeSequence(p + i, start)) return std::nullopt;
     const char32_t cp = codePointOf(p + i, start.length);
     if (!standsAlone(cp)) return std::nullopt;
-    width += codesOfOne(cp, text.substr(i, start.length)).codes.size();
+    length += codesOfOne(cp, text.substr(i, start.length)).codes.size();
     i += start.length;
   }
-  return width;
+  return length;
 }
 
 namespace {

@@ -81,7 +81,7 @@ class FormDecoder {
   // without transforming it, when every character in it is one code point that stands alone
   // beside any other (no mark, joiner, flag or byte-order mark) and the text is well-formed
   // UTF-8; none otherwise. Changes nothing of what is fed.
-  std::optional<std::size_t> widthOfPlainLine(std::string_view text);
+  std::optional<std::size_t> lengthOfPlainLine(std::string_view text);
   // Decodes `text` as a whole of its own, as decodeUtf8Text does, and tells of its characters;
   // what each character became is kept for the next text. For a decoder of UTF-8 text with CR LF
   // ends that is given whole texts only.

@@ -1,4 +1,4 @@
-#include "text/linewidth.h"
+#include "text/linelength.h"
 
 #include <gtest/gtest.h>
 

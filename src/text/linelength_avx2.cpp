@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "text/linewidth.h"
+#include "text/linelength.h"
 #include "text/rulebytes.h"
 
 #if defined(__x86_64__)
