@@ -57,6 +57,11 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
   std::uint64_t marks = 0;
   bool keeping = true;  // the line's bytes are kept up to kMostKept
   const std::uint64_t stop = std::min(end, size_);
+  if (!transformed_ && passLineEnd(stop, text.size())) {
+    line.ending = pcEnding(stop - line.start - text.size(), text.size());
+    offset_ = std::max(offset_, end);
+    return line;
+  }
   while (offset_ < stop) {
     if (bufferPos_ == bufferEnd_ && !refill()) break;
     const std::size_t count = std::min<std::uint64_t>(bufferEnd_ - bufferPos_, stop - offset_);
@@ -91,17 +96,34 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
     if (taken > 0) line.ending = endingOf(text.size());
     return line;
   }
-  // The reader keeps every byte but NUL and 0x1A in the text, except those of the line end: CR,
-  // or CR and LF.
-  const std::uint64_t endBytes = taken - line.nuls - marks - text.size();
-  if (endBytes == 2) {
-    line.ending = LineEnd::CrLf;
-  } else if (endBytes == 1) {
-    line.ending = LineEnd::LoneCr;
-  } else if (text.size() == kMaxItemLength) {
-    line.ending = LineEnd::Cut;
-  }
+  line.ending = pcEnding(taken - line.nuls - marks - text.size(), text.size());
   return line;
+}
+
+// The reader keeps every byte but NUL and 0x1A in the text, except those of the line end: CR,
+// or CR and LF.
+LineEnd ByteTrail::pcEnding(std::uint64_t endBytes, std::size_t textSize) {
+  if (endBytes == 2) return LineEnd::CrLf;
+  if (endBytes == 1) return LineEnd::LoneCr;
+  return textSize == kMaxItemLength ? LineEnd::Cut : LineEnd::EndOfData;
+}
+
+// A PC line in hand whose bytes beyond its text are only its line end holds no NUL and no 0x1A,
+// so its bytes need no search: the reader keeps every byte but NUL, 0x1A and the CR (and an LF
+// after it) that ends the line, and keeps no CR in the text.
+bool ByteTrail::passLineEnd(std::uint64_t stop, std::size_t textSize) {
+  if (stop <= offset_) return false;
+  const std::uint64_t taken = stop - offset_;
+  if (taken > bufferEnd_ - bufferPos_ || taken < textSize || taken > textSize + 2) return false;
+  const char* const to = buffer_.data() + bufferPos_ + taken;
+  const std::uint64_t extra = taken - textSize;
+  if ((extra >= 1 && to[-static_cast<std::ptrdiff_t>(extra)] != static_cast<char>(kCR)) ||
+      (extra == 2 && to[-1] != static_cast<char>(kLF))) {
+    return false;
+  }
+  bufferPos_ += taken;
+  offset_ = stop;
+  return true;
 }
 
 // In a file read in a form of its writer's the reader took the line's bytes up to its line end,

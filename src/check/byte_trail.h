@@ -56,6 +56,9 @@ class ByteTrail {
 
   bool refill();  // false after the file's last byte
   LineEnd endingOf(std::size_t textSize) const;
+  static LineEnd pcEnding(std::uint64_t endBytes, std::size_t textSize);
+  // Passes a PC line of the buffer that holds no byte with a rule but its line end.
+  bool passLineEnd(std::uint64_t stop, std::size_t textSize);
   int take();  // the next byte of the file, or -1 after its last
 };
 
