@@ -62,8 +62,14 @@ bool isAscii(std::string_view text) {
          text.size();
 }
 
+bool isPrintableAscii(std::string_view text) {
+  return printableAsciiLength(reinterpret_cast<const unsigned char*>(text.data()), text.size()) ==
+         text.size();
+}
+
 // A line of blanks and one caret: it looks like a caret line and is none.
 bool isBlankedCaret(const std::string& text) {
+  if (text.empty() || (text[0] != ' ' && text[0] != '\t' && text[0] != '^')) return false;
   if (isCaretLine(text)) return false;
   const auto first = text.find_first_not_of(" \t");
   return first != std::string::npos && text[first] == '^' &&
@@ -197,7 +203,7 @@ class Walk {
   void tellCharacters(std::int64_t number, const LineBytes& bytes, std::uint64_t end);
   void tellCharacter(const DecodedCluster& cluster);
   void headerLine(const HeaderLine& line);
-  void museLine(std::int64_t number, const std::string& text, bool afterCut);
+  void museLine(std::int64_t number, const std::string& text, bool afterCut, bool holdsLf);
   void inlineLine(std::int64_t number, const std::string& text);
   void readHeaderBlock();
   void readMuses();
@@ -224,8 +230,10 @@ void Walk::lineRead(const std::string& text) {
   const std::uint64_t end = bytesTaken(files_, kDataFile);
   const LineBytes bytes = trail_->next(end, text);
   lastWasPadding_ = bytes.padding;
-  // Most lines hold no LF: one search tells so.
-  const auto lineFeeds = text.find(static_cast<char>(kLF)) == std::string::npos
+  // Most lines are printable ASCII alone: one pass tells that they hold no LF and no letter of
+  // UTF-8.
+  const bool printable = isPrintableAscii(text);
+  const auto lineFeeds = printable || text.find(static_cast<char>(kLF)) == std::string::npos
                              ? std::ptrdiff_t{0}
                              : std::count(text.begin(), text.end(), kLF);
   if (lineFeeds > 0) bareLf_.add(number, lineFeeds);
@@ -234,7 +242,7 @@ void Walk::lineRead(const std::string& text) {
   if (bytes.nuls > 0) nuls_.add(number, static_cast<std::int64_t>(bytes.nuls));
   if (form_.utf8) {
     tellCharacters(number, bytes, end);
-  } else {
+  } else if (!printable) {
     if (number == 1 && hasByteOrderMark(text)) tell(Kind::ByteOrderMark, number, "");
     const Utf8Letters letters =
         utf8Letters(number == 1 ? withoutByteOrderMark(text) : std::string_view(text));
@@ -250,7 +258,7 @@ void Walk::lineRead(const std::string& text) {
   }
   previousCut_ = bytes.ending == LineEnd::Cut;
   previousEnded_ = bytes.ending == LineEnd::CrLf || bytes.ending == LineEnd::Lf;
-  if (!inHeader_) museLine(number, text, afterCut);
+  if (!inHeader_) museLine(number, text, afterCut, lineFeeds > 0);
 }
 
 // What became of each character of a line of UTF-8 text that the code page lacks as it is.
@@ -357,7 +365,7 @@ void Walk::headerLine(const HeaderLine& line) {
   }
 }
 
-void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut) {
+void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut, bool holdsLf) {
   if (isCaretLine(text)) {
     lastCaret_ = number;
     ++result_.muses;
@@ -372,8 +380,7 @@ void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut)
     return;
   }
   const bool partOfLongLine = afterCut || text.size() == kMaxItemLength;
-  if (text.size() >= kRowWidth && !partOfLongLine &&
-      text.find(static_cast<char>(kLF)) == std::string::npos) {
+  if (text.size() >= kRowWidth && !partOfLongLine && !holdsLf) {
     if (!showing(Kind::WideLine, number)) return;
     tell(Kind::WideLine, number,
          text.size() == kRowWidth
@@ -432,7 +439,11 @@ void Walk::readHeaderBlock() {
 }
 
 void Walk::readMuses() {
-  while (!atEnd(files_, kDataFile)) lineRead(readLine(files_, kDataFile));
+  std::string text;
+  while (!atEnd(files_, kDataFile)) {
+    readLine(files_, kDataFile, text);
+    lineRead(text);
+  }
   if (rows_) rows_->fileEnded();
 }
 

@@ -51,6 +51,8 @@ bool atEnd(FileTable& files, int number);
 // the rest, which may be none.
 constexpr std::size_t kMaxItemLength = 255;
 std::string readLine(FileTable& files, int number);
+// The same into `text`, whose room is kept from line to line by a reader of every line.
+void readLine(FileTable& files, int number, std::string& text);
 
 // What skipLines passed over: how many lines, and whether it stopped on the line it looked for,
 // which it has read but not counted.

@@ -170,7 +170,7 @@ const char* rulelessRunEnd(const char* p, const char* end, const ByteSet& rulele
 // Where the item reader puts what it appends: the text, or for a skipped line only its length
 // and whether it is still the text looked for.
 struct ItemText {
-  std::string text;
+  std::string& text;
   std::size_t size() const { return text.size(); }
   void append(const char* from, std::size_t count) { text.append(from, count); }
 };
@@ -309,15 +309,22 @@ std::uint64_t hearCharacters(FileTable& files, int number,
 }
 
 std::string readLine(FileTable& files, int number) {
-  ItemText line;
+  std::string text;
+  readLine(files, number, text);
+  return text;
+}
+
+void readLine(FileTable& files, int number, std::string& text) {
+  text.clear();
+  ItemText line{text};
   readItem(inputFile(files, number), false, line);
-  return std::move(line.text);
 }
 
 Single readNumber(FileTable& files, int number) {
-  ItemText item;
+  std::string text;
+  ItemText item{text};
   readItem(inputFile(files, number), true, item);
-  return parseNumber(item.text);
+  return parseNumber(text);
 }
 
 }  // namespace ridizudi
