@@ -37,63 +37,7 @@ bool continues(const std::string& sequence, unsigned char next) {
   return next >= 0x80 && next <= 0xBF;
 }
 
-// Whether the window's bytes from 0x80 up all belong to well-formed sequences (one cut off by
-// the window's end counts), and whether it holds any.
-struct HighBytes {
-  bool any = false;
-  bool wellFormed = true;
-};
-HighBytes highBytesOf(std::string_view window) {
-  HighBytes high;
-  for (std::size_t i = 0; i < window.size();) {
-    const auto lead = static_cast<unsigned char>(window[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    high.any = true;
-    const SequenceStart start = sequenceStart(lead);
-    if (start.length == 0) return {true, false};
-    std::string sequence(1, window[i]);
-    std::size_t j = i + 1;
-    for (; j < window.size() && sequence.size() < start.length; ++j) {
-      if (!continues(sequence, static_cast<unsigned char>(window[j]))) return {true, false};
-      sequence.push_back(window[j]);
-    }
-    i = j;
-  }
-  return high;
-}
-
 }  // namespace
-
-DataForm decideDataForm(std::string_view head) {
-  std::string_view window = head.substr(0, std::min(head.size(), kFormWindow));
-  window = window.substr(0, std::min(window.size(), window.find(static_cast<char>(kEndMark))));
-  DataForm form;
-  form.lfEnds = window.find(static_cast<char>(kLF)) != std::string_view::npos &&
-                window.find(static_cast<char>(kCR)) == std::string_view::npos;
-  const HighBytes high = highBytesOf(window);
-  if (high.any && high.wellFormed) {
-    bool readable = window.starts_with(kByteOrderMarkBytes);
-    // A lead byte cut off by the window's end is kept as a byte of its own: no character.
-    FormDecoder decoder(DataForm{false, true}, [&readable](const DecodedCluster& cluster) {
-      if (cluster.wellFormed &&
-          (cluster.fate == GlyphFate::Exact || cluster.fate == GlyphFate::Plain))
-        readable = true;
-    });
-    // A piece at a time, to stop at the first character that has a code or a plain form.
-    constexpr std::size_t kPiece = 1024;
-    std::string decoded;
-    for (std::size_t at = 0; !readable && at < window.size(); at += kPiece) {
-      decoded.clear();
-      decoder.feed(window.substr(at, kPiece), decoded);
-    }
-    if (!readable) decoder.finish(decoded);
-    form.utf8 = readable;
-  }
-  return form;
-}
 
 // Where the decoder puts its bytes, and beside each byte the file's bytes behind it.
 struct FormDecoder::Sink {

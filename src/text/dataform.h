@@ -13,27 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "text/formdecision.h"
 #include "text/plainforms.h"
 
 namespace ridizudi {
-
-// The form is decided from the file's window: its bytes before the first 0x1A, at most this many.
-constexpr std::size_t kFormWindow = 65'536;
-
-struct DataForm {
-  bool lfEnds = false;  // lines end in LF alone: a CR is put before each LF not after a CR
-  bool utf8 = false;    // UTF-8 text: each character becomes its code page 437 code
-  // Neither: a PC file, read byte for byte.
-  bool isPc() const { return !lfEnds && !utf8; }
-  friend bool operator==(const DataForm&, const DataForm&) = default;
-};
-
-// The form of a file whose first bytes are `head` (the whole file, or at least its first
-// kFormWindow bytes): LF ends when the window holds an LF and no CR; UTF-8 text when the window
-// holds a byte of 0x80 or more, every such byte belongs to a well-formed UTF-8 sequence (one cut
-// off by the window's end counts), and the file starts with a byte-order mark or some character
-// in the window has a code or a plain form, so that PC files of box and block signs stay PC files.
-DataForm decideDataForm(std::string_view head);
 
 // A character of the text as the decoder met it: its bytes and the bytes it became.
 struct DecodedCluster {

@@ -58,9 +58,10 @@ TEST(MalformedData, EveryRunEndsAndSavesItsPlace) {
 
 TEST(MalformedData, FilesWithoutACaretLineStopWithMissingInitialCaret) {
   const std::string cases[] = {
-      // LF alone does not end a line of a PC file: a CR in its first 64 KiB makes it one (a
-      // file of LF ends alone is read as its writer meant, as the data-file form tests show).
-      "x\r^\nmuse\n^\n",
+      // LF alone does not end a line of a PC file: more CR LF pairs than LFs alone in its first
+      // 64 KiB make it one (a file of LF ends is read as its writer meant, as the data-file form
+      // tests show).
+      "x\r\n^\nmuse\r\n^\nmore\r\n",
       std::string(100000, '\0'),
       binaryLine() + binaryLine(),
       std::string(3 << 20, 'y'),

@@ -223,7 +223,8 @@ TEST(CheckBytes, NulUtf8AndByteOrderMark) {
        {{2, "NUL bytes (2 in the file"}}},
       // A PC letter (0x82) makes it a PC file: its UTF-8 letters show as two signs each.
       {"UTF-8 letters in a PC file",
-       dos({"^Thd0 caf\x82", "^", "caf\xc3\xa9 \xe2\x80\x94 ok", "na\xc3\xafve", "^"}),
+       dos({"^Thd0 caf\x82 \x8a\x88\x93\x94", "^", "caf\xc3\xa9 \xe2\x80\x94 ok", "na\xc3\xafve",
+            "^"}),
        {{3,
          "UTF-8 letters such as \"\xc3\xa9\", shown as \"\xe2\x94\x9c\xe2\x8c\x90\" (3 letters "
          "in the file"}}},
@@ -236,9 +237,10 @@ TEST(CheckBytes, NulUtf8AndByteOrderMark) {
       {"box and block signs beside PC letters",
        dos({"^Thd0 caf\x82", "^", "\xdb\xb2\xdb\xb2 \xc4\xbf", "\xc5\xb3", "^"}),
        {}},
-      {"a byte-order mark in a PC file",
+      // A byte-order mark makes a file UTF-8 text, whatever follows it.
+      {"a byte-order mark before a PC letter",
        "\xef\xbb\xbf" + dos({"^Thd0 x\x82", "^", "one", "^"}),
-       {{1, "byte-order mark"}}},
+       {{1, "byte 82 is shown as"}}},
       {"a byte-order mark in a UTF-8 file", "\xef\xbb\xbf" + dos({"^Thd0 x", "^", "one", "^"}), {}},
   };
   for (const Case& c : cases) expectFindings(c);
@@ -496,7 +498,6 @@ TEST(CheckFixes, EachFixMendsItsFile) {
       {"a bare LF", "^\r\none\ntwo\r\n^\r\n\x1a"},
       {"NUL bytes", std::string("^\r\no\0ne\r\n^\r\n\x1a", 12)},
       {"no end byte", "^\r\none\r\n^\r\n"},
-      {"a byte-order mark", "\xef\xbb\xbf^x\x82\r\n^\r\none\r\n^\r\n\x1a"},
       {"a lone CR", "^\r\none\rtwo\r\n^\r\n\x1a"},
       {"UTF-8 letters past the start", longHeader() + "^\r\ncaf\xc3\xa9\r\n^\r\n"},
   };
