@@ -5,7 +5,7 @@ DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 MAKEFLAGS += --no-print-directory
 
-BUILD_PACKAGES := cmake make g++ pkg-config libutf8proc-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libutf8proc-dev unicode-data
 # The Debian package is built with dpkg-dev (dpkg-buildflags, dpkg-shlibdeps) and file; make test
 # builds and checks it too, but installs no lintian (some 127 packages come with it).
 DEBIAN_PACKAGES := dpkg-dev file
