@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "app/context.h"
@@ -19,6 +20,7 @@
 #include "app/errorline.h"
 #include "app/locations.h"
 #include "check/byte_trail.h"
+#include "check/character_names.h"
 #include "check/near_miss.h"
 #include "check/next_run.h"
 #include "check/quoted.h"
@@ -67,13 +69,73 @@ bool isPrintableAscii(std::string_view text) {
          text.size();
 }
 
-// A line of blanks and one caret: it looks like a caret line and is none.
-bool isBlankedCaret(const std::string& text) {
-  if (text.empty() || (text[0] != ' ' && text[0] != '\t' && text[0] != '^')) return false;
-  if (isCaretLine(text)) return false;
-  const auto first = text.find_first_not_of(" \t");
-  return first != std::string::npos && text[first] == '^' &&
-         text.find_first_not_of(" \t", first + 1) == std::string::npos;
+constexpr unsigned char kPcNoBreakSpace = 0xFF;  // code 255: a blank to the eye
+constexpr std::size_t kLongestCaretLook = 256;   // bytes of a line that may look like a caret
+
+bool isAsciiBlank(char32_t c) {
+  return c == ' ' || c == '\t';
+}
+
+// The code points of a line's bytes in the file, without its line end; none where a byte is no
+// UTF-8.
+std::optional<std::vector<char32_t>> codePointsOf(std::string_view raw) {
+  while (!raw.empty() && (raw.back() == kLF || raw.back() == kCR)) raw.remove_suffix(1);
+  std::vector<char32_t> points;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(raw.data());
+  for (std::size_t at = 0; at < raw.size();) {
+    const SequenceStart start = sequenceStart(bytes[at]);
+    if (start.length == 0 || start.length > raw.size() - at ||
+        !isWholeSequence(bytes + at, start)) {
+      return std::nullopt;
+    }
+    points.push_back(codePointOf(bytes + at, start.length));
+    at += start.length;
+  }
+  return points;
+}
+
+// A line that looks like a caret line and is none: one caret, and around it nothing but blanks,
+// tabs and characters that show as a blank or as nothing (code 255 of a PC file; in UTF-8 the
+// no-break and other spaces, zero-width characters, marks of direction). What a remark leads
+// with: the line quoted where its blanks are ASCII, else the characters around the caret named.
+std::optional<std::string> blankedCaret(const std::string& text, std::string_view raw, bool utf8) {
+  // Most lines are told apart by their length or, in a PC file, by their first byte.
+  if (text.empty() || raw.size() > kLongestCaretLook) return std::nullopt;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (!utf8 && lead != ' ' && lead != '\t' && lead != '^' && lead != kPcNoBreakSpace) {
+    return std::nullopt;
+  }
+  if (text.find('^') == std::string::npos || isCaretLine(text)) return std::nullopt;
+  std::vector<char32_t> points;
+  if (utf8) {
+    std::optional<std::vector<char32_t>> decoded = codePointsOf(raw);
+    if (!decoded) return std::nullopt;
+    points = std::move(*decoded);
+  } else {
+    for (char c : text) {
+      const auto code = static_cast<unsigned char>(c);
+      // In the PC character set code 255 is the no-break space.
+      points.push_back(code == kPcNoBreakSpace ? char32_t{0xA0} : code);
+    }
+  }
+  int carets = 0;
+  std::vector<char32_t> others;  // around the caret, other than ASCII blanks
+  for (char32_t c : points) {
+    if (c == '^') {
+      ++carets;
+    } else if (!isAsciiBlank(c)) {
+      if (c < 0x80 || !isInvisible(c)) return std::nullopt;
+      if (std::find(others.begin(), others.end(), c) == others.end()) others.push_back(c);
+    }
+  }
+  if (carets != 1) return std::nullopt;
+  if (others.empty()) return quoted(text);
+  std::string names;
+  for (char32_t c : others) {
+    names += (names.empty() ? "" : ", ") + namedCodePoint(c);
+    if (!utf8) names += " (code 255 of the PC character set)";
+  }
+  return "a caret with " + names + " around it";
 }
 
 // A tally of one kind of fault met on many lines: it is told once, at its first line.
@@ -132,12 +194,15 @@ class Walk {
   std::string asked_;  // the name asked for, when another file is read in its place
   std::int64_t largestPointer_;
   CheckResult result_;
+  std::size_t beforeReading_ = 0;  // the remarks on the file's name, told before its bytes
 
   DataForm form_;
   bool inHeader_ = true;
   bool previousCut_ = false;
   bool lastWasPadding_ = false;
-  std::int64_t openMuse_ = 0;   // the first line of a muse not closed yet, 0 for none
+  std::optional<std::string> caretLook_;  // the line read last looks like a caret line, and is none
+  bool museEmpty_ = true;                 // the muse being read holds nothing but empty lines
+  std::int64_t openMuse_ = 0;             // the first line of a muse not closed yet, 0 for none
   std::int64_t lastCaret_ = 0;  // the caret line read last: the highest a saved pointer can be
   std::array<std::int64_t, kHeaderTexts> topSetAt_{};
   std::array<std::int64_t, kHeaderTexts> bottomSetAt_{};
@@ -151,6 +216,8 @@ class Walk {
   FormDecoder characters_{DataForm{false, true},
                           [this](const DecodedCluster& cluster) { tellCharacter(cluster); }};
   std::int64_t charactersLine_ = 0;  // the line whose characters are being told
+  std::int64_t toldLine_ = 0;        // the line whose characters toldOnLine_ holds
+  std::unordered_set<std::string> toldOnLine_;
   // The characters the reader's own decoding met that did not stay as they are, not yet told,
   // with their bytes kept: the reader may have decoded past the line read last.
   struct HeardCharacter {
@@ -202,6 +269,7 @@ class Walk {
   void lineRead(const std::string& text);
   void tellCharacters(std::int64_t number, const LineBytes& bytes, std::uint64_t end);
   void tellCharacter(const DecodedCluster& cluster);
+  bool toldOnLine(std::string_view what);
   void headerLine(const HeaderLine& line);
   void museLine(std::int64_t number, const std::string& text, bool afterCut, bool holdsLf);
   void inlineLine(std::int64_t number, const std::string& text);
@@ -220,6 +288,7 @@ class Walk {
     return name_.substr(0, name_.size() - leafOf(name_).size()) + std::string(kPointerFileName);
   }
   void tellForm();
+  void tellUtf16(std::string_view window);
   bool open(int& fd, struct stat& st);
   void tellOtherCase();
 };
@@ -258,6 +327,7 @@ void Walk::lineRead(const std::string& text) {
   }
   previousCut_ = bytes.ending == LineEnd::Cut;
   previousEnded_ = bytes.ending == LineEnd::CrLf || bytes.ending == LineEnd::Lf;
+  caretLook_ = blankedCaret(text, form_.isPc() ? std::string_view(text) : bytes.raw, form_.utf8);
   if (!inHeader_) museLine(number, text, afterCut, lineFeeds > 0);
 }
 
@@ -286,16 +356,22 @@ void Walk::tellCharacters(std::int64_t number, const LineBytes& bytes, std::uint
   if (!asHeard && !isAscii(bytes.raw)) characters_.decodeText(bytes.raw);
 }
 
+// Whether the line being told has told of `what` already: each character is told once a line.
+bool Walk::toldOnLine(std::string_view what) {
+  if (toldLine_ != charactersLine_) {
+    toldOnLine_.clear();
+    toldLine_ = charactersLine_;
+  }
+  return !toldOnLine_.emplace(what).second;
+}
+
 void Walk::tellCharacter(const DecodedCluster& cluster) {
   const std::int64_t number = charactersLine_;
   if (!cluster.wellFormed) {
     // Told by its value: the byte itself is no text a terminal shows.
-    if (!showing(Kind::NotUtf8, number)) return;
-    static constexpr std::string_view kHex = "0123456789ABCDEF";
-    const auto byte = static_cast<unsigned char>(cluster.text[0]);
+    if (toldOnLine(cluster.text) || !showing(Kind::NotUtf8, number)) return;
     tell(Kind::NotUtf8, number,
-         std::string("byte ") + kHex[byte >> 4] + kHex[byte & 0xF] + " is shown as " +
-             quoted(std::string(cluster.codes)));
+         namedCharacters(cluster.text) + " is shown as " + quoted(std::string(cluster.codes)));
     return;
   }
   if (cluster.continued && showing(Kind::LongCharacter, number)) {
@@ -308,9 +384,14 @@ void Walk::tellCharacter(const DecodedCluster& cluster) {
                     : cluster.fate == GlyphFate::Unmarked ? Kind::Unmarked
                     : actedOn                             ? Kind::ActedOnGlyph
                                                           : Kind::UnknownCharacter;
-  if (!showing(kind, number)) return;
+  if (toldOnLine(cluster.text) || !showing(kind, number)) return;
+  // A character the program loses, or one that shows nothing, is named: quoted, the reader
+  // would see nothing of it, or only what the terminal makes of it.
+  const bool named = kind == Kind::ActedOnGlyph || kind == Kind::UnknownCharacter ||
+                     isInvisible(firstCodePoint(cluster.text));
   std::string text =
-      "\"" + std::string(cluster.text) + "\" is shown as " + quoted(std::string(cluster.codes));
+      (named ? namedCharacters(cluster.text) : "\"" + std::string(cluster.text) + "\"") +
+      " is shown as " + quoted(std::string(cluster.codes));
   if (actedOn) {
     text += " (the sign of code " + std::to_string(actedOn->code) +
             " of the PC character set, which the program takes as " +
@@ -356,8 +437,8 @@ void Walk::headerLine(const HeaderLine& line) {
       return;
     }
     case HeaderEffect::Comment:
-      if (isBlankedCaret(line.text)) {
-        if (showing(Kind::HeaderCaret, number)) tell(Kind::HeaderCaret, number, quoted(line.text));
+      if (caretLook_) {
+        if (showing(Kind::HeaderCaret, number)) tell(Kind::HeaderCaret, number, *caretLook_);
       } else if (auto reason = nearMissReason(line.text)) {
         if (showing(Kind::NearMiss, number)) tell(Kind::NearMiss, number, *reason);
       }
@@ -367,6 +448,8 @@ void Walk::headerLine(const HeaderLine& line) {
 
 void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut, bool holdsLf) {
   if (isCaretLine(text)) {
+    if (museEmpty_ && showing(Kind::EmptyMuse, number)) tell(Kind::EmptyMuse, number, "");
+    museEmpty_ = true;
     lastCaret_ = number;
     ++result_.muses;
     openMuse_ = 0;
@@ -375,8 +458,9 @@ void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut,
   }
   rows_->museLine(number, text);
   if (openMuse_ == 0) openMuse_ = number;
-  if (isBlankedCaret(text)) {
-    if (showing(Kind::MuseCaret, number)) tell(Kind::MuseCaret, number, quoted(text));
+  if (!text.empty()) museEmpty_ = false;
+  if (caretLook_) {
+    if (showing(Kind::MuseCaret, number)) tell(Kind::MuseCaret, number, *caretLook_);
     return;
   }
   const bool partOfLongLine = afterCut || text.size() == kMaxItemLength;
@@ -483,9 +567,9 @@ void Walk::tellEndByte() {
   const std::uint64_t after = trail_->bytesAfterMark();
   if (trail_->markAt()) {
     if (after > 0) {
-      tell(Kind::EarlyEndByte, result_.lines,
-           "is followed by the end byte 0x1A, before the end of the file: the program reads no "
-           "further, so the " +
+      tell(form_.isPc() ? Kind::EarlyEndByte : Kind::EarlyEndByteLinux, result_.lines,
+           "is followed by the end byte 0x1A (nano shows it as ^Z), before the end of the file: "
+           "the program reads no further, so the " +
                plural(static_cast<std::int64_t>(after), "byte", "bytes"));
     }
   } else if (lastWasPadding_) {
@@ -533,15 +617,28 @@ void Walk::tellLetters(const std::string& window) {
 
 void Walk::tellScreenRows() {
   if (!rows_) return;
+  std::vector<std::int64_t> groups;  // where each run of several muses that is too tall starts
   for (const TallRun& run : rows_->tallRuns()) {
-    if (run.muses == 1) {
-      if (showing(Kind::TallMuse, run.firstLine)) tell(Kind::TallMuse, run.firstLine, "");
-    } else if (showing(Kind::TallGroup, run.firstLine)) {
-      tell(Kind::TallGroup, run.firstLine,
-           "starts the " + std::to_string(run.muses) + " muses a run shows together (^Cnt" +
-               std::to_string(run.muses) + "), which");
+    if (run.muses > 1) {
+      groups.push_back(run.firstLine);
+    } else if (showing(Kind::TallMuse, run.firstLine)) {
+      tell(Kind::TallMuse, run.firstLine, "");
     }
   }
+  if (groups.empty()) return;
+  // One count makes them all: they are told once, at the line that sets it.
+  std::sort(groups.begin(), groups.end());
+  const auto shown = std::min<std::size_t>(groups.size(), kShownOfAKind);
+  std::string starts = groups.size() == 1 ? "line " : "lines ";
+  for (std::size_t k = 0; k < shown; ++k) {
+    starts += (k == 0 ? "" : ", ") + std::to_string(groups[k]);
+  }
+  if (groups.size() > shown) starts += " and " + std::to_string(groups.size() - shown) + " more";
+  const auto runs = static_cast<std::int64_t>(groups.size());
+  tell(Kind::TallGroup, countSetAt_,
+       "asks for " + std::to_string(rows_->count()) + " muses a run, and " +
+           plural(runs, "run", "runs") + " of them (starting at " + starts + ")" +
+           (runs == 1 ? " takes " : " take "));
 }
 
 void Walk::tellForm() {
@@ -553,6 +650,25 @@ void Walk::tellForm() {
     if (form_.utf8) text += "UTF-8 text";
   }
   result_.remarks.insert(result_.remarks.begin(), {0, false, std::move(text)});
+}
+
+// A UTF-16 file read as PC letters gives a finding for nearly every byte: its NULs, its line
+// ends, its lines. One conversion mends them all, so it is the one finding told, and it stops a
+// run where the first of those it stands for would.
+void Walk::tellUtf16(std::string_view window) {
+  const bool little = window.starts_with("\xff\xfe");
+  if (!little && !window.starts_with("\xfe\xff")) return;
+  const auto read = result_.remarks.begin() + static_cast<std::ptrdiff_t>(beforeReading_);
+  Stop stop = Stop::None;
+  for (auto r = read; r != result_.remarks.end(); ++r) {
+    if (r->stop != Stop::None && (stop == Stop::None || r->stop < stop)) stop = r->stop;
+  }
+  result_.remarks.erase(std::remove_if(read, result_.remarks.end(),
+                                       [](const Remark& remark) { return remark.finding; }),
+                        result_.remarks.end());
+  unshown_ = {};
+  tell(Kind::Utf16, 1, little ? "starts with the bytes FF FE" : "starts with the bytes FE FF", {},
+       stop);
 }
 
 // The program makes its pointer file beside the data file, as a new file that replaces the old.
@@ -662,6 +778,7 @@ CheckResult Walk::run() {
     return result_;
   }
   trail_.emplace(fd, static_cast<std::uint64_t>(st.st_size), !form_.isPc());
+  beforeReading_ = result_.remarks.size();
   try {
     readHeaderBlock();
     readMuses();
@@ -672,8 +789,10 @@ CheckResult Walk::run() {
   tellLineEnds();
   tellEndByte();
   tellStructure();
-  tellLetters(windowOf(fd));
+  const std::string window = windowOf(fd);
+  tellLetters(window);
   tellScreenRows();
+  tellUtf16(window);
   tellPointerDirectory();
   tellNextRun(fd);
   tellSummedUp();

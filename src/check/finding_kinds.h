@@ -34,12 +34,15 @@ enum class Kind {
   Utf8Letters,
   Utf8AmongPcLetters,
   ByteOrderMark,
+  Utf16,
   EarlyEndByte,
+  EarlyEndByteLinux,
   MissingEndByte,
   EmptyFile,
   NoHeaderEnd,
   NoMuse,
   OpenMuse,
+  EmptyMuse,
   PastPointer,
   TallMuse,
   TallGroup,
@@ -79,11 +82,13 @@ inline constexpr KindText kKinds[] = {
      "keep it under 255 characters", "lines of 255 characters or more"},
     {Kind::HeaderCaret, true,
      " is no caret line, because of its blanks, so the header does not end here",
-     "make it exactly ^", "header lines with blanks around a caret"},
+     "make it exactly ^ (delete the line and type ^ again)",
+     "header lines with blanks around a caret"},
     {Kind::NearMiss, true, "", "", "header lines that look like directives and are comments"},
     {Kind::MuseCaret, true,
      " is no caret line, because of its blanks: the muses above and below it run together as one",
-     "make it exactly ^", "muse lines with blanks around a caret"},
+     "make it exactly ^ (delete the line and type ^ again)",
+     "muse lines with blanks around a caret"},
     {Kind::WideLine, true, "", "", "muse lines of 80 characters or more"},
     {Kind::BarePrefix, true, " has no digit: the program stops at this line with \"{stop}\"",
      "add the digit of the header text to call up, or change the line",
@@ -105,8 +110,8 @@ inline constexpr KindText kKinds[] = {
      " in the file, the first here): the program takes it for a line end, most editors do not",
      // sed sees lines split at LF only, so a CR inside one is out of its reach; perl's
      // look-ahead finds every CR without an LF after it.
-     "end every line with CR LF: perl -pe 's/\\r(?!\\n)/\\r\\n/g' {file} > {new} && mv {new} "
-     "{file}"},
+     "end every line with CR LF: perl -pe 's/\\r(?!\\n)/\\r\\n/g' < {file} > {new} && mv "
+     "{new} {file}"},
     {Kind::Nuls, true, " in the file, the first here), which the program drops unseen",
      "remove them: tr -d '\\000' < {file} > {new} && mv {new} {file}"},
     // Past the start the form is told by: a byte-order mark makes the program read it as UTF-8.
@@ -122,7 +127,19 @@ inline constexpr KindText kKinds[] = {
      "starts with a UTF-8 byte-order mark, which the program shows as three signs and which "
      "spoils a directive or a caret line here",
      "remove it: tail -c +4 {file} > {new} && mv {new} {file}"},
-    {Kind::EarlyEndByte, true, " after it are never read", "remove the byte from there"},
+    {Kind::Utf16, true,
+     ", the UTF-16 byte-order mark: it is written in UTF-16 (as Windows "
+     "PowerShell 5 writes with >), two bytes for each letter, which the program reads as PC "
+     "letters with NUL bytes between them",
+     "write it in UTF-8: iconv -f UTF-16 -t UTF-8 {file} > {new} && mv {new} {file}"},
+    // nano shows the byte as ^Z, and new muses written after it are never read. A PC file keeps
+    // one at its very end; a file written on Linux needs none.
+    {Kind::EarlyEndByte, true, " after it are never read",
+     "remove it from there and put it at the very end: perl -pe 's/^\\x1a+\\0*(\\r?\\n)?//; "
+     "s/\\x1a//g; END { print \"\\x1a\" }' < {file} > {new} && mv {new} {file}"},
+    {Kind::EarlyEndByteLinux, true, " after it are never read",
+     "remove it: perl -pe 's/^\\x1a+\\0*(\\r?\\n)?//; s/\\x1a//g' < {file} "
+     "> {new} && mv {new} {file}"},
     {Kind::MissingEndByte, true,
      "is an empty line the program reads after the end, because the file does not end with the "
      "byte 0x1A: it shows as an empty row above the first muse after every wrap",
@@ -140,6 +157,9 @@ inline constexpr KindText kKinds[] = {
      "starts a muse that no caret line closes: it is shown, and the first muse of the file right "
      "below it",
      "end the file with a line that is only ^"},
+    {Kind::EmptyMuse, true,
+     "closes a muse of nothing but empty lines: a run that comes to it shows no text at all",
+     "delete the caret line above or this one", "empty muses"},
     {Kind::PastPointer, true,
      "): a run that shows the muse it closes saves the header's caret line in its place, so the "
      "next run starts again at the first muse and the muses after it are shown once a cycle at "
@@ -151,9 +171,9 @@ inline constexpr KindText kKinds[] = {
      "muse line",
      "shorten the muse or split it in two", "muses taller than the screen"},
     {Kind::TallGroup, true,
-     ", with the top and bottom lines, take more rows than the screen: the status bar scrolls "
-     "away with its date and time, and the saved pointer is painted over a muse line",
-     "show fewer muses each run, or shorten them", "runs of muses taller than the screen"},
+     "more rows than the screen, with the top and bottom lines: the status bar scrolls away with "
+     "its date and time, and the saved pointer is painted over a muse line",
+     "show fewer muses each run, or shorten them"},
     {Kind::OtherCaseName, true,
      " is here and RIDIZUDI.TXT is not: the program opens only RIDIZUDI.TXT, in capitals, so "
      "every run stops with \"{stop}\"",

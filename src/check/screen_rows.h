@@ -33,6 +33,8 @@ class ScreenRows {
   void fileEnded();
 
   const std::vector<TallRun>& tallRuns() const { return tall_; }
+  // How many muses a run shows.
+  int count() const { return static_cast<int>(count_); }
 
  private:
   struct Muse {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace ridizudi::check {
 namespace {
 
 using ridizudi::testing::TempDir;
+using namespace std::string_literals;
 
 // Every line ends with CR LF; the 0x1A follows unless left out.
 std::string dos(std::initializer_list<std::string_view> lines, bool endMark = true) {
@@ -33,6 +35,19 @@ struct Expected {
   std::int64_t line;     // 0 for the file as a whole
   std::string fragment;  // a piece of the finding's text
 };
+
+// A character as a remark names it: its code point, and its name where the build had Unicode's
+// names.
+std::string named(char32_t cp, const std::string& name) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "U+%04X", static_cast<unsigned>(cp));
+#ifdef RIDIZUDI_CHARACTER_NAMES
+  return std::string(digits) + " " + name;
+#else
+  static_cast<void>(name);
+  return digits;
+#endif
+}
 
 struct Case {
   std::string name;
@@ -119,7 +134,10 @@ TEST(CheckEndByte, MissingOrEarlyEndByte) {
          "RIDIZUDI.TXT"}}},
       {"no 0x1A, exactly one record", whole128, {}},
       {"no 0x1A after a last line without a line end", "^\r\none\r\n^", {}},
-      {"0x1A before more muses", early, {{3, "the 8 bytes after it are never read"}}},
+      {"0x1A before more muses", early, {{3, "(nano shows it as ^Z), before the end of the file"}}},
+      {"0x1A before more muses, written on Linux",
+       "^\none\n^\n\x1a\ntwo\n^\n",
+       {{3, "the 7 bytes after it are never read; remove it: perl"}}},
       {"only NUL bytes after the 0x1A", dos({"^", "one", "^"}) + std::string(20, '\0'), {}},
       {"a second 0x1A after the first", dos({"^", "one", "^"}) + "\x1a", {}},
       // As sed leaves a file that ends in 0x1A: a CR after it, or a line end.
@@ -182,6 +200,40 @@ TEST(CheckCaretLines, BlanksAroundACaret) {
       {"in the muses", dos({"^", "one", " ^", "two", "^"}), {{3, "run together as one"}}},
       {"a trailing blank", dos({"^", "one", "^ ", "two", "^"}), {{3, "run together"}}},
       {"in the header", dos({"^\t", "^", "one", "^"}), {{1, "the header does not end here"}}},
+      // Code 255, the PC character set's no-break space.
+      {"a PC no-break space",
+       dos({"^", "one", "^\xff", "two", "^"}),
+       {{3,
+         "a caret with U+00A0 NO-BREAK SPACE (code 255 of the PC character set) around it is "
+         "no caret line"}}},
+      {"a PC no-break space in the header",
+       dos({"\xff^", "^", "one", "^"}),
+       {{1,
+         "U+00A0 NO-BREAK SPACE (code 255 of the PC character set) around it is no caret "
+         "line, because of its blanks, so the header does not end here"}}},
+      {"a no-break space written in UTF-8",
+       "^\none\n\xc2\xa0^\ntwo\n^\n",
+       {{3, "a caret with U+00A0 NO-BREAK SPACE around it is no caret line"}}},
+      {"Unicode spaces, each named once",
+       "^\none\n\xe2\x80\x89\xe2\x80\x83 ^\xe2\x80\x89\ntwo\n^\n",
+       {{3, "a caret with U+2009 THIN SPACE, U+2003 EM SPACE around it"}}},
+      {"two carets are text", dos({"^", "one", "^ ^", "^"}), {}},
+      {"a caret and a letter are text", "^\none\n^\xc3\xa9\n^\n", {}},
+  };
+  for (const Case& c : cases) expectFindings(c);
+}
+
+// Two caret lines with nothing but empty lines between them close an empty muse. Lines after the
+// last caret line are no muse of that kind.
+TEST(CheckCaretLines, AnEmptyMuseIsAFinding) {
+  const std::vector<Case> cases = {
+      {"right after the header", dos({"^", "^", "one", "^"}), {{2, "a muse of nothing but"}}},
+      {"empty lines between", dos({"^", "one", "^", "", "", "^"}), {{6, "nothing but empty"}}},
+      {"two in a row",
+       dos({"^", "one", "^", "^", "", "^"}),
+       {{4, "nothing but empty"}, {6, "nothing but empty"}}},
+      {"a blank line is text", dos({"^", " ", "^"}), {}},
+      {"a muse after empty lines", dos({"^", "", "one", "^"}), {}},
   };
   for (const Case& c : cases) expectFindings(c);
 }
@@ -500,6 +552,12 @@ TEST(CheckFixes, EachFixMendsItsFile) {
       {"no end byte", "^\r\none\r\n^\r\n"},
       {"a lone CR", "^\r\none\rtwo\r\n^\r\n\x1a"},
       {"UTF-8 letters past the start", longHeader() + "^\r\ncaf\xc3\xa9\r\n^\r\n"},
+      // As nano leaves a file with new muses after the ^Z it shows.
+      {"an end byte before new muses", "^\r\none\r\n^\r\n\x1a\r\ntwo\r\n^\r\n"},
+      {"an end byte in a line", "^\r\none\x1a and\r\n^\r\ntwo\r\n^\r\n\x1a"},
+      {"an end byte before new muses, written on Linux", "^\none\n^\n\x1a\x00\ntwo\n^\n"s},
+      {"UTF-16", "\xff\xfe^\0\r\0\n\0o\0n\0e\0\r\0\n\0^\0\r\0\n\0"s},
+      {"UTF-16, big end first", "\xfe\xff\0^\0\n\0o\0n\0e\0\n\0^\0\n"s},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -543,6 +601,45 @@ TEST(CheckFixes, AFixWithAFailingStepLeavesTheFileAsItWas) {
       std::system(("cd '" + dir.path + "' && " + failing + command).c_str());
       EXPECT_EQ(dir.read("RIDIZUDI.TXT"), bytes);
     }
+  }
+}
+
+// A file in UTF-16, as Windows PowerShell 5 writes it, is told once, with the conversion that
+// mends it, not by its NULs, line ends and lines; what a run meets first still marks it.
+TEST(CheckFiles, AUtf16FileIsOneFinding) {
+  const struct {
+    std::string name;
+    std::string bytes;
+    std::string lead;
+    bool stops;  // a run stops on it
+  } cases[] = {
+      {"little end first",
+       "\xff\xfe"s + "^\0T\0h\0d\0000\0 \0C\0a\0f\0\xe9\0\r\0\n\0"
+                     "^\0\r\0\n\0o\0n\0e\0\r\0\n\0^\0\r\0\n\0"s,
+       "starts with the bytes FF FE, the UTF-16 byte-order mark", true},
+      {"big end first", "\xfe\xff"s + "\0^\0\n\0o\0n\0e\0\n\0^\0\n"s,
+       "starts with the bytes FE FF, the UTF-16 byte-order mark", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("RIDIZUDI.TXT", c.bytes);
+    const CheckResult before = checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "RIDIZUDI.TXT");
+    const std::string report = reportText(before, "RIDIZUDI.TXT");
+    const std::vector<Remark> findings = findingsOf(before);
+    ASSERT_EQ(findings.size(), 1u) << report;
+    EXPECT_EQ(findings[0].line, 1);
+    EXPECT_TRUE(findings[0].text.starts_with(c.lead)) << report;
+    EXPECT_EQ(before.firstStop(), c.stops ? &before.remarks[1] : nullptr) << report;
+    const std::string& fix = findings[0].text;
+    const std::string command = fix.substr(fix.rfind(": ") + 2);
+    EXPECT_EQ(command,
+              "iconv -f UTF-16 -t UTF-8 RIDIZUDI.TXT > RIDIZUDI.TXT.new && mv RIDIZUDI.TXT.new "
+              "RIDIZUDI.TXT");
+    ASSERT_EQ(std::system(("cd '" + dir.path + "' && " + command).c_str()), 0) << command;
+    const CheckResult after = checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "RIDIZUDI.TXT");
+    EXPECT_TRUE(findingsOf(after).empty()) << reportText(after, "RIDIZUDI.TXT");
+    EXPECT_EQ(after.muses, 1);
   }
 }
 
@@ -650,30 +747,30 @@ TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
        "^\r\nCaf\xc3\xa9\r\n\xe2\x98\x83 snow\r\n^\r\n",
        "UTF-8 text",
        {},
-       {{3, "\"\xe2\x98\x83\" is shown as \"?\""}}},
+       {{3, named(0x2603, "SNOWMAN") + " is shown as \"?\""}}},
       {"signs of codes the program acts on",
        "^\r\nCaf\xc3\xa9\r\n\xe2\x99\xaa \xe2\x97\x99 \xe2\x88\x9f\r\n^\r\n",
        "UTF-8 text",
        {},
-       {{3,
-         "\"\xe2\x99\xaa\" is shown as \"?\" (the sign of code 13 of the PC character set, which "
-         "the program takes as a line end): the program shows no sign"},
-        {3, "\"\xe2\x97\x99\" is shown as \"?\" (the sign of code 10"},
-        {3,
-         "\"\xe2\x88\x9f\" is shown as \"?\" (the sign of code 28 of the PC character set, which "
-         "the program takes as a move of the cursor)"}}},
+       {{3, named(0x266A, "EIGHTH NOTE") +
+                " is shown as \"?\" (the sign of code 13 of the PC character set, which the "
+                "program takes as a line end): the program shows no sign"},
+        {3, named(0x25D9, "INVERSE WHITE CIRCLE") + " is shown as \"?\" (the sign of code 10"},
+        {3, named(0x221F, "RIGHT ANGLE") +
+                " is shown as \"?\" (the sign of code 28 of the PC character set, which the "
+                "program takes as a move of the cursor)"}}},
       {"a byte that is no UTF-8, past the start",
        "Caf\xc3\xa9 notes\r\n" + longHeader() + "^\r\n\xe9t\xe9 \xe2\x80\x93 ok\r\n^\r\n",
        "UTF-8 text",
        {{utf8Muse, "\"\xe2\x80\x93\" is shown as \"-\""}},
-       {{utf8Muse, "byte E9 is shown as \"\xce\x98\": the byte is no UTF-8"},
-        {utf8Muse, "byte E9 is shown as \"\xce\x98\""}}},
+       // Once for the line, though the byte is there twice.
+       {{utf8Muse, "byte E9 is shown as \"\xce\x98\": the byte is no UTF-8"}}},
       {"a letter with more marks than a character holds",
        "^\r\nCaf\xc3\xa9\r\ne" + thirtyAcutes + "\xcc\x81\r\n^\r\n",
        "UTF-8 text",
        {{3, "a character has more than 31 code points: the program ends it at 31"},
         {3, "\"e" + thirtyAcutes + "\" is shown as \"e\": the PC character set lacks the letter"}},
-       {{3, "\"\xcc\x81\" is shown as \"?\""}}},
+       {{3, named(0x301, "COMBINING ACUTE ACCENT") + " is shown as \"?\""}}},
       {"a line cut at its 255th character, the rest of it and the line after",
        "^\nCaf\xc3\xa9\n" + std::string(254, 'a') +
            "\xe2\x80\x94"
@@ -727,6 +824,25 @@ TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
 
 namespace ridizudi::check {
 namespace {
+
+// A character is told once a line, however often it stands there, and again on another line.
+TEST(CheckForms, EachCharacterOnceALine) {
+  const std::string seedling = "\xf0\x9f\x8c\xb1";
+  const CheckResult result =
+      checkBytes("^\n" + seedling + " and " + seedling +
+                 " \xe2\x80\x9cx\xe2\x80\x9d \xe2\x80\x9cy\xe2\x80\x9d\n" + seedling + "\n^\n");
+  const std::string report = reportText(result, "F");
+  const std::string lost = named(0x1F331, "SEEDLING") + " is shown as \"?\"";
+  EXPECT_EQ(result.findings(), 2) << report;
+  for (const std::string& told : {"F:2: " + lost, "F:2: note: \"\xe2\x80\x9c\""s,
+                                  "F:2: note: \"\xe2\x80\x9d\""s, "F:3: " + lost}) {
+    const std::size_t at = report.find(told);
+    EXPECT_NE(at, std::string::npos) << told << "\n" << report;
+    EXPECT_EQ(report.find(told, at + 1), std::string::npos) << told << "\n" << report;
+  }
+  // Bare, the character would show as whatever the terminal makes of it.
+  EXPECT_EQ(report.find("\"" + seedling + "\""), std::string::npos) << report;
+}
 
 // Memory that runs out is trouble the checker tells, with the status for it, not a crash.
 TEST(CheckTrouble, MemoryThatRunsOutIsToldWithStatusTwo) {

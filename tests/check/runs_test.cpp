@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -88,6 +89,18 @@ std::vector<std::int64_t> caretLines(const std::string& bytes) {
   return carets;
 }
 
+// The line of the header's count directive, 0 for none.
+std::int64_t countLine(const std::string& bytes) {
+  std::int64_t number = 0;
+  for (std::size_t at = 0; at < bytes.size() && bytes[at] != '\x1a';) {
+    const std::size_t end = bytes.find("\r\n", at);
+    ++number;
+    if (bytes.compare(at, 4, "^Cnt") == 0) return number;
+    at = end + 2;
+  }
+  return 0;
+}
+
 std::string withCount(std::string sample, char count) {
   const std::size_t at = sample.find("\r\n^Cnt1\r\n");
   sample[at + 6] = count;
@@ -137,19 +150,45 @@ TEST(CheckAgainstRuns, TallRunsAreTheRunsThatScrollTheBarAway) {
       if (ridizudi::testing::attributeText(screen, 1)[0] != '#') scrolled.push_back(carets[k] + 1);
     }
     const CheckResult result = checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "RIDIZUDI.TXT");
+    const std::string report = reportText(result, "F");
     std::vector<std::int64_t> told;
     std::int64_t count = 0;
     for (const Remark& remark : result.remarks) {
-      if (remark.text.find("taller than the screen") != std::string::npos) {
-        count += remark.count;
-      } else if (remark.text.find("more rows than the screen") != std::string::npos) {
+      const std::string& text = remark.text;
+      if (text.find("taller than the screen") != std::string::npos) {
+        count += remark.count;  // muses past the first few, summed up
+        continue;
+      }
+      if (text.find("more rows than the screen") == std::string::npos) continue;
+      const std::size_t group = text.find(" muses a run, and ");
+      if (group == std::string::npos) {
         told.push_back(remark.line);
         ++count;
+        continue;
+      }
+      // The runs of several muses are told once, at the count's line: how many, and where the
+      // first of them start.
+      EXPECT_EQ(remark.line, countLine(bytes)) << report;
+      count += std::stoll(text.substr(group + 18));
+      std::istringstream starts(text.substr(text.find("starting at line") + 16));
+      starts.ignore(1);  // the "s" of "lines", or the blank of "line"
+      for (std::string word; starts >> word && word != "and";) {
+        told.push_back(std::stoll(word));
+        if (word.ends_with(")")) break;
       }
     }
-    EXPECT_EQ(count, static_cast<std::int64_t>(scrolled.size())) << reportText(result, "F");
-    scrolled.resize(std::min<std::size_t>(scrolled.size(), 10));  // the rest are summed up
-    EXPECT_EQ(told, scrolled) << reportText(result, "F");
+    EXPECT_EQ(count, static_cast<std::int64_t>(scrolled.size())) << report;
+    // Each kind tells its first ten at their lines and sums up the rest.
+    std::sort(told.begin(), told.end());
+    for (std::int64_t line : told) {
+      EXPECT_TRUE(std::find(scrolled.begin(), scrolled.end(), line) != scrolled.end())
+          << line << "\n"
+          << report;
+    }
+    for (std::size_t k = 0; k < scrolled.size() && k < 10; ++k) {
+      EXPECT_TRUE(std::binary_search(told.begin(), told.end(), scrolled[k])) << scrolled[k] << "\n"
+                                                                             << report;
+    }
   }
 }
 
