@@ -30,6 +30,7 @@
 #include "files/newfile.h"
 #include "files/seqfile.h"
 #include "text/dataform.h"
+#include "text/formdecision.h"
 #include "text/rulebytes.h"
 #include "text/utf8sequence.h"
 
@@ -45,6 +46,23 @@ constexpr std::int64_t kShownOfAKind = 10;
 
 std::string plural(std::int64_t count, const std::string& one, const std::string& many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// 1204 as "1,204".
+std::string thousands(std::size_t count) {
+  std::string digits = std::to_string(count);
+  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), ",");
+  }
+  return digits;
+}
+
+// The UTF-8 sequence that starts at `offset` of `text`.
+std::string letterAt(std::string_view text, std::uint64_t offset) {
+  if (offset >= text.size()) return {};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data() + offset);
+  const std::size_t length = sequenceStart(bytes[0]).length;
+  return std::string(text.substr(offset, std::min<std::size_t>(length, text.size() - offset)));
 }
 
 std::string replaced(std::string text, std::string_view from, const std::string& to) {
@@ -195,6 +213,11 @@ class Walk {
   std::int64_t largestPointer_;
   CheckResult result_;
   std::size_t beforeReading_ = 0;  // the remarks on the file's name, told before its bytes
+  FormEvidence evidence_;          // what the form was told by
+  // Offsets in the file of bytes the remarks name by their lines, in order, and those lines.
+  std::vector<std::uint64_t> placing_;
+  std::vector<std::int64_t> placedLines_;
+  std::size_t placed_ = 0;
 
   DataForm form_;
   bool inHeader_ = true;
@@ -279,6 +302,9 @@ class Walk {
   void tellLineEnds();
   void tellEndByte();
   void tellStructure();
+  void weigh(const std::string& window);
+  std::string linesOf(const std::vector<std::uint64_t>& offsets) const;
+  std::int64_t lineOf(std::uint64_t offset) const;
   void tellLetters(const std::string& window);
   void tellScreenRows();
   void tellPointerDirectory();
@@ -299,6 +325,9 @@ void Walk::lineRead(const std::string& text) {
   const std::uint64_t end = bytesTaken(files_, kDataFile);
   const LineBytes bytes = trail_->next(end, text);
   lastWasPadding_ = bytes.padding;
+  for (; placed_ < placing_.size() && placing_[placed_] < end; ++placed_) {
+    placedLines_[placed_] = number;
+  }
   // Most lines are printable ASCII alone: one pass tells that they hold no LF and no letter of
   // UTF-8.
   const bool printable = isPrintableAscii(text);
@@ -599,8 +628,69 @@ void Walk::tellStructure() {
   }
 }
 
+// The evidence the form was told by, and the bytes of it whose lines a remark may name.
+void Walk::weigh(const std::string& window) {
+  evidence_ = weighDataForm(window);
+  placing_ = evidence_.evidenceAt;
+  placing_.insert(placing_.end(), evidence_.strayAt.begin(), evidence_.strayAt.end());
+  std::sort(placing_.begin(), placing_.end());
+  placing_.erase(std::unique(placing_.begin(), placing_.end()), placing_.end());
+  placedLines_.assign(placing_.size(), 0);
+}
+
+std::int64_t Walk::lineOf(std::uint64_t offset) const {
+  const auto at = std::lower_bound(placing_.begin(), placing_.end(), offset);
+  if (at == placing_.end() || *at != offset) return 0;
+  return placedLines_[static_cast<std::size_t>(at - placing_.begin())];
+}
+
+// "line 3", "lines 3, 5 and 9": the lines of the bytes at `offsets`, each once; "and more" where
+// the evidence kept no more of them than it holds.
+std::string Walk::linesOf(const std::vector<std::uint64_t>& offsets) const {
+  std::vector<std::int64_t> lines;
+  for (std::uint64_t offset : offsets) {
+    const std::int64_t line = lineOf(offset);
+    if (line > 0 && std::find(lines.begin(), lines.end(), line) == lines.end()) {
+      lines.push_back(line);
+    }
+  }
+  std::string text = lines.size() == 1 ? "line " : "lines ";
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const bool last = k + 1 == lines.size() && offsets.size() < kMostOffsetsKept;
+    text += (k == 0 ? "" : last ? " and " : ", ") + std::to_string(lines[k]);
+  }
+  if (offsets.size() >= kMostOffsetsKept) text += " and more";
+  return text;
+}
+
 void Walk::tellLetters(const std::string& window) {
   if (form_.utf8) return;  // its letters are read as they are meant
+  const FormEvidence& e = evidence_;
+  if (e.evidence > 0) {
+    // UTF-8 letters outweighed by bytes that are none: both are named by their lines.
+    const std::string letter = letterAt(window, e.evidenceAt.front());
+    tell(form_.lfEnds ? Kind::Utf8OutweighedLinux : Kind::Utf8Outweighed,
+         lineOf(e.evidenceAt.front()),
+         "holds UTF-8 letters such as \"" + letter + "\", shown as " + quoted(letter) + " (" +
+             thousands(e.evidence) + " in the first 64 KiB, at " + linesOf(e.evidenceAt) +
+             "), and more bytes that are no UTF-8 (" + thousands(e.strayBytes) + ", at " +
+             linesOf(e.strayAt) + "):");
+    return;
+  }
+  if (!form_.isPc() && e.strayBytes > 0) {
+    // Lines written on Linux, with high bytes that are no UTF-8 and no box or block signs.
+    const EightBitBytes bytes = eightBitBytes(window);
+    if (bytes.letters) {
+      tell(bytes.windows1252 ? Kind::EightBitText1252 : Kind::EightBitText,
+           lineOf(e.strayAt.front()),
+           "holds bytes of 0x80 or above that are no UTF-8 (" + thousands(e.strayBytes) +
+               " in the first 64 KiB, at " + linesOf(e.strayAt) +
+               "), in lines that end in LF alone: letters of another character set, such as "
+               "latin-1 or windows-1252, as editors on Linux write them where told to" +
+               (bytes.windows1252 ? " (with its curly quotes at 0x91-0x97)" : ""));
+      return;
+    }
+  }
   if (utf8_.count > 0) {
     const bool pcLetters =
         utf8Letters(window).count == 0 && std::any_of(window.begin(), window.end(), [](char c) {
@@ -641,13 +731,36 @@ void Walk::tellScreenRows() {
            (runs == 1 ? " takes " : " take "));
 }
 
+// The form the file is read in, and what in its first 64 KiB told it.
 void Walk::tellForm() {
+  const FormEvidence& e = evidence_;
   std::string text = "read as a PC file: CR LF line ends, letters of the PC character set";
+  std::vector<std::string> why;
   if (!form_.isPc()) {
+    std::vector<std::string> parts;
+    if (form_.lfEnds) {
+      parts.emplace_back("LF line ends");
+      why.push_back(thousands(e.lfAlone) + " LF alone against " + thousands(e.crLf) + " CR LF");
+    }
+    if (form_.utf8) {
+      parts.emplace_back("UTF-8 text");
+      why.push_back(e.byteOrderMark ? std::string("a byte-order mark")
+                                    : thousands(e.evidence) + " characters of UTF-8 against " +
+                                          thousands(e.strayBytes) + " bytes that are none");
+    }
+    if (form_.fortune) {
+      parts.emplace_back("a fortune collection, each % line closing a fortune");
+      why.push_back(thousands(e.percentLines) + " lines that are only % and none only ^");
+    }
     text = "read as written on Linux: ";
-    if (form_.lfEnds) text += "LF line ends";
-    if (form_.lfEnds && form_.utf8) text += ", ";
-    if (form_.utf8) text += "UTF-8 text";
+    for (std::size_t k = 0; k < parts.size(); ++k) text += (k == 0 ? "" : ", ") + parts[k];
+  } else if (e.sequences > 0 && e.evidence == 0) {
+    why.emplace_back("its pairs of high bytes that are UTF-8 make no letters: box and block signs");
+  }
+  if (!why.empty()) {
+    text += " (from its first 64 KiB: ";
+    for (std::size_t k = 0; k < why.size(); ++k) text += (k == 0 ? "" : "; ") + why[k];
+    text += ")";
   }
   result_.remarks.insert(result_.remarks.begin(), {0, false, std::move(text)});
 }
@@ -779,6 +892,8 @@ CheckResult Walk::run() {
   }
   trail_.emplace(fd, static_cast<std::uint64_t>(st.st_size), !form_.isPc());
   beforeReading_ = result_.remarks.size();
+  const std::string window = windowOf(fd);
+  weigh(window);
   try {
     readHeaderBlock();
     readMuses();
@@ -789,7 +904,6 @@ CheckResult Walk::run() {
   tellLineEnds();
   tellEndByte();
   tellStructure();
-  const std::string window = windowOf(fd);
   tellLetters(window);
   tellScreenRows();
   tellUtf16(window);

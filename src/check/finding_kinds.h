@@ -49,6 +49,10 @@ enum class Kind {
   OtherCaseName,
   PointerDirectory,
   Latin1Letters,
+  Utf8Outweighed,
+  Utf8OutweighedLinux,
+  EightBitText,
+  EightBitText1252,
   PlainForm,
   Unmarked,
   UnknownCharacter,
@@ -185,6 +189,26 @@ inline constexpr KindText kKinds[] = {
     {Kind::Latin1Letters, false,
      " (latin-1): the program reads them as PC letters and shows other signs",
      "write the file in UTF-8: iconv -f LATIN1 -t UTF-8 {file} > {new} && mv {new} {file}"},
+    // Where a file's window holds UTF-8 letters and more bytes that are no UTF-8, it is read as
+    // a PC file: the lines of both are named, for the letters of one kind to be written again.
+    {Kind::Utf8Outweighed, true,
+     " the program reads it as a PC file, and shows each UTF-8 letter as two or three signs",
+     "write the UTF-8 letters as PC letters too, or the whole file in UTF-8"},
+    {Kind::Utf8OutweighedLinux, true,
+     " the program reads it as a PC file, and shows each UTF-8 letter as two or three signs",
+     "write the letters at the lines of the bytes that are no UTF-8 again in your editor, in "
+     "UTF-8"},
+    // Lines that end in LF alone were written on Linux, where no editor writes PC letters: its
+    // high bytes are letters of an 8-bit character set.
+    {Kind::EightBitText, true, ": the program reads it as a PC file and shows other signs for them",
+     "write the file in UTF-8 (a Cyrillic or Central European file needs -f KOI8-R, -f CP1251 or "
+     "-f ISO-8859-2 in place of -f LATIN1): iconv -f LATIN1 -t UTF-8 {file} > {new} && mv {new} "
+     "{file}"},
+    {Kind::EightBitText1252, true,
+     ": the program reads it as a PC file and shows other signs for them",
+     "write the file in UTF-8 (a Cyrillic or Central European file needs -f KOI8-R, -f CP1251 or "
+     "-f ISO-8859-2 in place of -f CP1252): iconv -f CP1252 -t UTF-8 {file} > {new} && mv {new} "
+     "{file}"},
     {Kind::PlainForm, false, ": the PC character set lacks it, and this is its plain form", "",
      "characters shown in a plain form"},
     {Kind::Unmarked, false,

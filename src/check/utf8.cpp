@@ -133,4 +133,23 @@ std::string latin1Word(std::string_view window) {
   return found >= kLatin1Signs ? first : std::string();
 }
 
+EightBitBytes eightBitBytes(std::string_view window) {
+  EightBitBytes found;
+  for (std::size_t at = 0; at < window.size();) {
+    const auto byte = static_cast<unsigned char>(window[at]);
+    if (byte < 0x80) {
+      ++at;
+      continue;
+    }
+    if (const std::size_t length = sequenceAt(window, at); length > 0) {
+      at += length;
+      continue;
+    }
+    if (byte < 0xB0 || byte > 0xDF) found.letters = true;
+    if (byte <= 0x9F) found.windows1252 = true;
+    ++at;
+  }
+  return found;
+}
+
 }  // namespace ridizudi::check

@@ -40,4 +40,14 @@ namespace ridizudi::check {
 // the start of the file; the first word with such a letter, or empty.
 std::string latin1Word(std::string_view window);
 
+// What the bytes of 0x80 or above outside well-formed UTF-8 sequences in `window` are like.
+struct EightBitBytes {
+  // Some are no box or block sign of the PC character set (those are 0xB0 to 0xDF): they are
+  // letters of another character set.
+  bool letters = false;
+  // Some are 0x80 to 0x9F, where windows-1252 has its curly quotes and latin-1 nothing.
+  bool windows1252 = false;
+};
+EightBitBytes eightBitBytes(std::string_view window);
+
 }  // namespace ridizudi::check

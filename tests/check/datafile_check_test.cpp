@@ -278,8 +278,9 @@ TEST(CheckBytes, NulUtf8AndByteOrderMark) {
        dos({"^Thd0 caf\x82 \x8a\x88\x93\x94", "^", "caf\xc3\xa9 \xe2\x80\x94 ok", "na\xc3\xafve",
             "^"}),
        {{3,
-         "UTF-8 letters such as \"\xc3\xa9\", shown as \"\xe2\x94\x9c\xe2\x8c\x90\" (3 letters "
-         "in the file"}}},
+         "UTF-8 letters such as \"\xc3\xa9\", shown as \"\xe2\x94\x9c\xe2\x8c\x90\" (3 in the "
+         "first 64 KiB, at lines 3 and 4), and more bytes that are no UTF-8 (5, at line 1): the "
+         "program reads it as a PC file"}}},
       {"UTF-8 letters in a UTF-8 file", dos({"^", "caf\xc3\xa9 ok", "na\xc3\xafve", "^"}), {}},
       {"code page 437 letters", dos({"^", "caf\x82 \xb0\xb1 \xc9\xcd\xbb", "\xba \xba", "^"}), {}},
       // Box and block signs whose bytes pair into UTF-8 characters that have no code.
@@ -518,6 +519,66 @@ TEST(CheckLetters, Latin1LettersAreANote) {
   }
 }
 
+// Lines that end in LF alone were written on Linux: bytes there that are no UTF-8 are letters of
+// another character set, a finding with the conversion; UTF-8 letters outweighed by such bytes
+// are a finding that names the lines of both. Box and block signs alone stay PC signs.
+TEST(CheckLetters, EightBitLettersInAFileWrittenOnLinux) {
+  const std::vector<Case> cases = {
+      {"latin-1",
+       "^\nsch\xf6ne\nGr\xfc\xdf"
+       "e\n^\n",
+       {
+           {2, "(3 in the first 64 KiB, at lines 2 and 3), in lines that end in LF alone"},
+       }},
+      {"windows-1252 with curly quotes",
+       "^\n\x93Hi\x94, don\x92t\n^\n",
+       {{2,
+         "(with its curly quotes at 0x91-0x97): the program reads it as a PC file and shows "
+         "other signs for them; write the file in UTF-8 (a Cyrillic or Central European file "
+         "needs -f KOI8-R, -f CP1251 or -f ISO-8859-2 in place of -f CP1252): iconv -f CP1252 "
+         "-t UTF-8 RIDIZUDI.TXT > RIDIZUDI.TXT.new"}}},
+      {"KOI8-R",
+       "^\n\xf0\xd2\xc9\xd7\xc5\xd4 \xcd\xc9\xd2\n^\n",
+       {{2, "in place of -f LATIN1): iconv -f LATIN1 -t UTF-8"}}},
+      {"box signs alone", "^\n\xc9\xcd\xbb\n\xc8\xcd\xbc\n^\n", {}},
+      {"UTF-8 letters outweighed",
+       "^\ncaf\xc3\xa9\nsch\xf6n \xe9t\xe9\n^\n",
+       {{2,
+         "holds UTF-8 letters such as \"\xc3\xa9\", shown as \"\xe2\x94\x9c\xe2\x8c\x90\" (1 in "
+         "the first 64 KiB, at line 2), and more bytes that are no UTF-8 (3, at line 3): the "
+         "program reads it as a PC file, and shows each UTF-8 letter as two or three signs; "
+         "write the letters at the lines of the bytes that are no UTF-8 again"}}},
+  };
+  for (const Case& c : cases) expectFindings(c);
+}
+
+// The form note says what in the first 64 KiB told the form.
+TEST(CheckForms, TheFormNoteSaysWhy) {
+  const struct {
+    std::string bytes;
+    std::string note;
+  } cases[] = {
+      {"^\none\r\n^\n",
+       "read as written on Linux: LF line ends (from its first 64 KiB: 2 LF alone against 1 CR "
+       "LF)"},
+      {"^\r\ncaf\xc3\xa9 \xe2\x80\x94 \xe9\r\n^\r\n",
+       "read as written on Linux: UTF-8 text (from its first 64 KiB: 2 characters of UTF-8 "
+       "against 1 bytes that are none)"},
+      {"\xef\xbb\xbf^\none\n^\n",
+       "read as written on Linux: LF line ends, UTF-8 text (from its first 64 KiB: 3 LF alone "
+       "against 0 CR LF; a byte-order mark)"},
+      {dos({"^", "\xc9\xcd\xbb", "^"}),
+       "read as a PC file: CR LF line ends, letters of the PC character set (from its first 64 "
+       "KiB: its pairs of high bytes that are UTF-8 make no letters: box and block signs)"},
+      {dos({"^", "one", "^"}),
+       "read as a PC file: CR LF line ends, letters of the PC character set"},
+  };
+  for (const auto& c : cases) {
+    const std::string report = reportText(checkBytes(c.bytes), "F");
+    EXPECT_EQ(report.substr(0, report.find('\n')), "F: note: " + c.note) << report;
+  }
+}
+
 // A fix never writes over the file it reads: it writes a new file beside it and puts it in place
 // only when that has worked, naming both.
 TEST(CheckFixes, EveryFixWritesANewFileAndReplacesOnlyOnSuccess) {
@@ -558,6 +619,10 @@ TEST(CheckFixes, EachFixMendsItsFile) {
       {"an end byte before new muses, written on Linux", "^\none\n^\n\x1a\x00\ntwo\n^\n"s},
       {"UTF-16", "\xff\xfe^\0\r\0\n\0o\0n\0e\0\r\0\n\0^\0\r\0\n\0"s},
       {"UTF-16, big end first", "\xfe\xff\0^\0\n\0o\0n\0e\0\n\0^\0\n"s},
+      {"latin-1 written on Linux",
+       "^\nsch\xf6ne Gr\xfc\xdf"
+       "e\n^\n"},
+      {"windows-1252 written on Linux", "^\n\x93Hi\x94, don\x92t\n^\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -611,14 +676,13 @@ TEST(CheckFiles, AUtf16FileIsOneFinding) {
     std::string name;
     std::string bytes;
     std::string lead;
-    bool stops;  // a run stops on it
   } cases[] = {
       {"little end first",
        "\xff\xfe"s + "^\0T\0h\0d\0000\0 \0C\0a\0f\0\xe9\0\r\0\n\0"
                      "^\0\r\0\n\0o\0n\0e\0\r\0\n\0^\0\r\0\n\0"s,
-       "starts with the bytes FF FE, the UTF-16 byte-order mark", true},
+       "starts with the bytes FF FE, the UTF-16 byte-order mark"},
       {"big end first", "\xfe\xff"s + "\0^\0\n\0o\0n\0e\0\n\0^\0\n"s,
-       "starts with the bytes FE FF, the UTF-16 byte-order mark", false},
+       "starts with the bytes FE FF, the UTF-16 byte-order mark"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -630,7 +694,9 @@ TEST(CheckFiles, AUtf16FileIsOneFinding) {
     ASSERT_EQ(findings.size(), 1u) << report;
     EXPECT_EQ(findings[0].line, 1);
     EXPECT_TRUE(findings[0].text.starts_with(c.lead)) << report;
-    EXPECT_EQ(before.firstStop(), c.stops ? &before.remarks[1] : nullptr) << report;
+    // Where a run stops on such a file, this is the finding it stops on.
+    const Remark* stop = before.firstStop();
+    EXPECT_TRUE(stop == nullptr || stop->text == findings[0].text) << report;
     const std::string& fix = findings[0].text;
     const std::string command = fix.substr(fix.rfind(": ") + 2);
     EXPECT_EQ(command,

@@ -79,7 +79,10 @@ TEST(CheckProgram, ExitStatusAndSummary) {
   dir.write("notes.txt", "^\none\n^\n");
   const Ran unix = runCheck(dir, "notes.txt");
   EXPECT_EQ(unix.status, 0);
-  EXPECT_EQ(unix.output.rfind("notes.txt: note: read as written on Linux: LF line ends\n", 0), 0u)
+  EXPECT_EQ(unix.output.rfind("notes.txt: note: read as written on Linux: LF line ends (from its "
+                              "first 64 KiB: 3 LF alone against 0 CR LF)\n",
+                              0),
+            0u)
       << unix.output;
   EXPECT_NE(unix.output.find("lines 3, header ends at line 1, 1 muse, 0 findings\n"),
             std::string::npos)
