@@ -110,9 +110,10 @@ int digitAt5(const std::string& line) {
 }
 
 bool isInlineDirectivePrefix(const std::string& line) {
-  if (textLength(line) < 4) return false;  // most muse lines are told apart here
+  // Most muse lines are told apart here, before any text is made of them.
+  if (textLength(line) < 4 || line[0] != '^') return false;
   const std::string keyword = midText(line, 2, 3);
-  return sameText(leftText(line, 1), "^") && (isTopKeyword(keyword) || isBottomKeyword(keyword));
+  return isTopKeyword(keyword) || isBottomKeyword(keyword);
 }
 
 void readHeader(const HeaderReader& reader) {
