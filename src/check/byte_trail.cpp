@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 #include "files/linebytes.h"
 #include "files/seqfile.h"
@@ -18,15 +19,15 @@ constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 // marks, which the reader drops, make a line longer, and what lies past is not kept.
 constexpr std::size_t kMostKept = std::size_t{64} * 1024;
 
-// `raw` without a UTF-8 sequence cut off at its end by the cap.
-void dropCutSequence(std::string& raw) {
+// How many of `raw`'s bytes come before a UTF-8 sequence cut off at its end by the cap.
+std::size_t withoutCutSequence(std::string_view raw) {
   for (std::size_t back = 1; back <= 4 && back <= raw.size(); ++back) {
     const auto byte = static_cast<unsigned char>(raw[raw.size() - back]);
     if ((byte & 0xC0) == 0x80) continue;
     const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    if (length > back) raw.resize(raw.size() - back);
-    return;
+    return length > back ? raw.size() - back : raw.size();
   }
+  return raw.size();
 }
 
 }  // namespace
@@ -55,7 +56,6 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
   line.start = offset_;
   line.padding = offset_ >= size_;
   std::uint64_t marks = 0;
-  bool keeping = true;  // the line's bytes are kept up to kMostKept
   const std::uint64_t stop = std::min(end, size_);
   if (!transformed_ && passLineEnd(stop, text.size())) {
     line.ending = pcEnding(stop - line.start - text.size(), text.size());
@@ -76,14 +76,6 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
       }
     }
     if (transformed_) {
-      if (keeping) {
-        const std::size_t room = kMostKept - line.raw.size();
-        line.raw.append(from, std::min(count, room));
-        if (count >= room) {
-          dropCutSequence(line.raw);
-          keeping = false;
-        }
-      }
       before_ = count >= 2 ? static_cast<unsigned char>(to[-2]) : last_;
       last_ = static_cast<unsigned char>(to[-1]);
     }
@@ -91,9 +83,11 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
     offset_ += count;
   }
   const std::uint64_t taken = offset_ - line.start;
+  line.taken = taken;
   offset_ = std::max(offset_, end);
   if (transformed_) {
     if (taken > 0) line.ending = endingOf(text.size());
+    line.keptWhole = taken < kMostKept || keptBytes(line).size() == taken;
     return line;
   }
   line.ending = pcEnding(taken - line.nuls - marks - text.size(), text.size());
@@ -124,6 +118,20 @@ bool ByteTrail::passLineEnd(std::uint64_t stop, std::size_t textSize) {
   bufferPos_ += taken;
   offset_ = stop;
   return true;
+}
+
+std::string ByteTrail::keptBytes(const LineBytes& line) const {
+  std::string kept(std::min<std::uint64_t>(line.taken, kMostKept), '\0');
+  std::size_t got = 0;
+  while (got < kept.size()) {
+    const ssize_t n =
+        ::pread(fd_, kept.data() + got, kept.size() - got, static_cast<off_t>(line.start + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  kept.resize(line.taken >= kMostKept ? withoutCutSequence({kept.data(), got}) : got);
+  return kept;
 }
 
 // In a file read in a form of its writer's the reader took the line's bytes up to its line end,

@@ -21,20 +21,25 @@ enum class LineEnd {
 struct LineBytes {
   std::uint64_t start = 0;  // where its bytes begin in the record view
   LineEnd ending = LineEnd::EndOfData;
-  std::uint64_t nuls = 0;  // NUL bytes of the file itself that the reader dropped
-  bool padding = false;    // made only of the NUL padding after the file's last byte
-  std::string raw;         // the line's own bytes in the file, when the trail keeps them
+  std::uint64_t nuls = 0;   // NUL bytes of the file itself that the reader dropped
+  bool padding = false;     // made only of the NUL padding after the file's last byte
+  std::uint64_t taken = 0;  // how many of the file's own bytes it holds
+  // In a file read in a form of its writer's: all of them are kept, none left past the cap.
+  bool keptWhole = false;
 };
 
 class ByteTrail {
  public:
   // Reads the open file `fd` from its start; it stays the caller's to close. `transformed`: the
   // reader reads the file in a form of its writer's, so a line's text is no count of its bytes;
-  // its end is told by its last bytes, and they are kept for the caller.
+  // its end is told by its last bytes, and they can be read again by the caller.
   ByteTrail(int fd, std::uint64_t size, bool transformed = false);
   std::uint64_t size() const { return size_; }
   // The line whose text is `text` and whose bytes run from the end of the last one to `end`.
   LineBytes next(std::uint64_t end, const std::string& text);
+  // The line's own bytes in the file, up to a cap, read again when asked for: most lines are
+  // told by what the reader heard, and need none.
+  std::string keptBytes(const LineBytes& line) const;
   // Once every line has been read: how many bytes other than NUL and 0x1A follow the first 0x1A,
   // which the program never reads; none when they are only CRs and LFs.
   std::uint64_t bytesAfterMark();

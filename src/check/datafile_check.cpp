@@ -367,8 +367,8 @@ void Walk::tellCharacters(std::int64_t number, const LineBytes& bytes, std::uint
   // breaks into the characters the reader met in it: its own decoding would start and end as
   // the reader's did. Any other line (cut, at the file's start or end, after a lone CR) is
   // decoded on its own, as the line's text.
-  const bool asHeard = previousEnded_ && bytes.start >= heardFrom_ &&
-                       bytes.raw.size() == end - bytes.start &&
+  const bool asHeard = previousEnded_ && bytes.start >= heardFrom_ && bytes.keptWhole &&
+                       bytes.taken == end - bytes.start &&
                        (bytes.ending == LineEnd::CrLf || bytes.ending == LineEnd::Lf ||
                         bytes.ending == LineEnd::LoneCr);
   for (; heardNext_ < heard_.size() && heard_[heardNext_].end <= end; ++heardNext_) {
@@ -382,7 +382,9 @@ void Walk::tellCharacters(std::int64_t number, const LineBytes& bytes, std::uint
     heardNext_ = 0;
   }
   // ASCII stays as it is and is not told: most lines need no decoding.
-  if (!asHeard && !isAscii(bytes.raw)) characters_.decodeText(bytes.raw);
+  if (asHeard) return;
+  const std::string raw = trail_->keptBytes(bytes);
+  if (!isAscii(raw)) characters_.decodeText(raw);
 }
 
 // Whether the line being told has told of `what` already: each character is told once a line.
