@@ -7,8 +7,10 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "text/cp437.h"
 #include "text/plainforms.h"
 #include "text/utf8sequence.h"
 
@@ -46,36 +48,98 @@ Decomposition decompositionOf(char32_t cp) {
   return d;
 }
 
-// A character becomes more than one only through a plain form of more than one: its own, its
-// composition's (a character of the same decomposition), or its letter's (the first of its
-// decomposition); only those are worked out.
-std::optional<LongFormLookup> longFormLookupOf() {
+// A character that becomes more than one, by the last two bytes of its UTF-8 sequence.
+struct LongForm {
+  unsigned char first = 0, last = 0;
+  bool afterLead = false;  // of two bytes: `first` is its lead
+  std::size_t length = 0;
+};
+
+// The characters of the ranges that become more than one. A character does so only through a
+// plain form of more than one: its own, its composition's (a character of the same
+// decomposition), or its letter's (the first of its decomposition); only those are worked out.
+std::vector<LongForm> longFormsInRanges() {
   std::vector<Decomposition> longForms;
   for (char32_t character : charactersWithLongPlainForms()) {
     longForms.push_back(decompositionOf(character));
   }
+  std::vector<LongForm> found;
+  for (const CodePointRange& range : kLongFormRanges) {
+    for (char32_t cp = range.from; cp <= range.to; ++cp) {
+      const Decomposition parts = decompositionOf(cp);
+      const bool mayBeLonger =
+          std::any_of(longForms.begin(), longForms.end(), [&parts](const Decomposition& form) {
+            // A form of one code point is the same decomposition or the letter exactly when it
+            // starts this one.
+            return form.size == 1 ? form.parts[0] == parts.parts[0]
+                                  : form.size != 0 && form == parts;
+          });
+      if (!mayBeLonger) continue;
+      const std::size_t length = longestFormOf(cp);
+      if (length <= 1) continue;
+      std::string bytes;
+      appendUtf8(bytes, cp);
+      found.push_back({static_cast<unsigned char>(bytes[bytes.size() - 2]),
+                       static_cast<unsigned char>(bytes.back()), bytes.size() == 2, length});
+    }
+  }
+  return found;
+}
+
+// The four nibble sets of the characters a bit stands for: it stands for exactly them when every
+// combination of the sets is one of them.
+struct BitNibbles {
+  std::array<std::uint16_t, 4> sets{};
+  std::size_t characters = 0;
+  bool afterLead = false;
+  std::size_t length = 0;
+  static std::array<std::uint16_t, 4> setsOf(const LongForm& form) {
+    const auto bit = [](unsigned nibble) { return static_cast<std::uint16_t>(1u << nibble); };
+    return {bit(form.first >> 4), bit(form.first & 0xFu), bit(form.last >> 4),
+            bit(form.last & 0xFu)};
+  }
+  bool takes(const LongForm& form) const {
+    if (form.afterLead != afterLead || form.length != length) return false;
+    std::size_t combinations = 1;
+    const auto added = setsOf(form);
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+      combinations *=
+          static_cast<std::size_t>(std::popcount(static_cast<unsigned>(sets[k] | added[k])));
+    }
+    return combinations == characters + 1;
+  }
+  void add(const LongForm& form) {
+    const auto added = setsOf(form);
+    for (std::size_t k = 0; k < sets.size(); ++k) sets[k] |= added[k];
+    ++characters;
+  }
+};
+
+std::optional<LongFormLookup> longFormLookupOf() {
+  std::vector<BitNibbles> bits;
+  for (const LongForm& form : longFormsInRanges()) {
+    if (form.length > 3) return std::nullopt;
+    auto it = std::find_if(bits.begin(), bits.end(),
+                           [&form](const BitNibbles& bit) { return bit.takes(form); });
+    if (it == bits.end()) {
+      if (bits.size() == 8) return std::nullopt;
+      bits.push_back({{}, 0, form.afterLead, form.length});
+      it = bits.end() - 1;
+    }
+    it->add(form);
+  }
   LongFormLookup lookup;
-  int bit = 0;
-  for (char32_t cp = kLongFormsFrom; cp <= kLongFormsTo; ++cp) {
-    const Decomposition parts = decompositionOf(cp);
-    const bool mayBeLonger =
-        std::any_of(longForms.begin(), longForms.end(), [&parts](const Decomposition& form) {
-          // A form of one code point is the same decomposition or the letter exactly when it
-          // starts this one.
-          return form.size == 1 ? form.parts[0] == parts.parts[0] : form.size != 0 && form == parts;
-        });
-    if (!mayBeLonger) continue;
-    const std::size_t length = longestFormOf(cp);
-    if (length <= 1) continue;
-    if (bit == 8 || length > 3) return std::nullopt;
-    const char mark = static_cast<char>(1 << bit++);
-    const auto second = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-    const auto third = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-    lookup.bySecondHigh[second >> 4] |= mark;
-    lookup.bySecondLow[second & 0xF] |= mark;
-    lookup.byThirdHigh[third >> 4] |= mark;
-    lookup.byThirdLow[third & 0xF] |= mark;
-    (length == 2 ? lookup.extraOne : lookup.extraTwo) |= mark;
+  std::array<std::array<char, 16>*, 4> tables = {&lookup.byFirstHigh, &lookup.byFirstLow,
+                                                 &lookup.byLastHigh, &lookup.byLastLow};
+  for (std::size_t b = 0; b < bits.size(); ++b) {
+    const char mark = static_cast<char>(1u << b);
+    for (std::size_t k = 0; k < tables.size(); ++k) {
+      for (unsigned nibble = 0; nibble < 16; ++nibble) {
+        if ((bits[b].sets[k] >> nibble) & 1u) (*tables[k])[nibble] |= mark;
+      }
+    }
+    if (bits[b].afterLead) lookup.afterLead |= mark;
+    (bits[b].length == 2 ? lookup.extraOne : lookup.extraTwo) |= mark;
   }
   return lookup;
 }
@@ -86,6 +150,10 @@ const std::optional<LongFormLookup>& longFormLookup() {
   static const std::optional<LongFormLookup> lookup = longFormLookupOf();
   return lookup;
 }
+
+// The ranges that lengthBound and the AVX2 lookup take by their UTF-8 bytes.
+static_assert(kLongFormRanges[0].from == 0x80 && kLongFormRanges[0].to == 0x7FF &&
+              kLongFormRanges[1].from == 0x2000 && kLongFormRanges[1].to == 0x2FFF);
 
 // Character by character, for text with bytes outside well-formed UTF-8 too.
 std::size_t lengthBound(std::string_view bytes) {
@@ -120,8 +188,8 @@ std::size_t lengthBound(std::string_view bytes) {
       ++i;
       continue;
     }
-    if (lead == 0xE2) {  // U+2000 to U+2FFF
-      length += longestFormOf(p[i + 1], p[i + 2]) - 1u;
+    if (start.length == 2 || lead == 0xE2) {  // U+0080 to U+07FF, U+2000 to U+2FFF
+      length += longestFormInText(codePointOf(p + i, start.length)) - 1u;
     }
     i += start.length;
   }

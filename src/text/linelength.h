@@ -20,15 +20,16 @@ struct LineMeasure {
   std::size_t lengthBound = 0;
 };
 
-// The characters from U+2000 to U+2FFF that become more than one, as bits of four tables by the
-// high and low four bits of their second and third bytes (each after E2): a bit for each
-// character, set in each table where its bytes have those bits, so the AND of the four lookups
-// holds its bit exactly where its bytes stand. `extraOne` and `extraTwo` hold the bits of those
-// that become two and three. What the AVX2 line measure looks them up by; worked out once, none
-// when there are more than eight of them (a test holds that there are not).
+// The characters that become more than one, as bits of four tables by the high and low four bits
+// of their last byte and the byte before it (the lead of two bytes, or the second of three after
+// E2): each bit stands for a few characters, set in each table where their bytes have those bits,
+// chosen so that the AND of the four lookups holds the bit exactly where the bytes of one of them
+// stand. `afterLead` holds the bits of those of two bytes, which need no E2 two bytes back;
+// `extraOne` and `extraTwo` those that become two and three. What the AVX2 line measure looks
+// them up by; worked out once, none when eight bits cannot hold them (a test holds that they can).
 struct LongFormLookup {
-  std::array<char, 16> bySecondHigh{}, bySecondLow{}, byThirdHigh{}, byThirdLow{};
-  char extraOne = 0, extraTwo = 0;
+  std::array<char, 16> byFirstHigh{}, byFirstLow{}, byLastHigh{}, byLastLow{};
+  char afterLead = 0, extraOne = 0, extraTwo = 0;
 };
 const std::optional<LongFormLookup>& longFormLookup();
 

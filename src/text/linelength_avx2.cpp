@@ -122,14 +122,16 @@ std::uint32_t bytesHolding(__m256i v, char marks) {
 // four bits, and the long-form lookup's.
 struct MeasureTables {
   explicit MeasureTables(const LongFormLookup& longForms)
-      : bySecondHigh(bothLanes(longForms.bySecondHigh)),
-        bySecondLow(bothLanes(longForms.bySecondLow)),
-        byThirdHigh(bothLanes(longForms.byThirdHigh)),
-        byThirdLow(bothLanes(longForms.byThirdLow)),
+      : byFirstHigh(bothLanes(longForms.byFirstHigh)),
+        byFirstLow(bothLanes(longForms.byFirstLow)),
+        byLastHigh(bothLanes(longForms.byLastHigh)),
+        byLastLow(bothLanes(longForms.byLastLow)),
+        afterLead(_mm256_set1_epi8(longForms.afterLead)),
         extraOne(longForms.extraOne),
         extraTwo(longForms.extraTwo) {}
   __m256i ruleByLow = ruleBytesByLowBits();
-  __m256i bySecondHigh, bySecondLow, byThirdHigh, byThirdLow;
+  __m256i byFirstHigh, byFirstLow, byLastHigh, byLastLow;
+  __m256i afterLead;  // the bits that need no E2 two bytes back
   char extraOne, extraTwo;
 
   // For 0, 0xA and 0xD the NUL, the end mark and the CR; elsewhere 0xFF, which no byte below 0x80
@@ -156,16 +158,18 @@ BlockBits bitsOfBlock(__m256i v, __m256i before, const MeasureTables& longForms)
   const __m256i rule =
       _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(longForms.ruleByLow, v), v),
                       _mm256_cmpeq_epi8(v, _mm256_set1_epi8(kLF)));
-  // The characters that become more than one: after an E2 two bytes back.
+  // The characters that become more than one: those of two bytes after their lead, the others
+  // after an E2 two bytes back.
   const __m256i prev1 = bytesBack<1>(v, before);
   const __m256i lookedUp = _mm256_and_si256(
-      _mm256_and_si256(_mm256_shuffle_epi8(longForms.bySecondHigh, highNibbles(prev1)),
-                       _mm256_shuffle_epi8(longForms.bySecondLow, _mm256_and_si256(prev1, low))),
-      _mm256_and_si256(_mm256_shuffle_epi8(longForms.byThirdHigh, highNibbles(v)),
-                       _mm256_shuffle_epi8(longForms.byThirdLow, _mm256_and_si256(v, low))));
+      _mm256_and_si256(_mm256_shuffle_epi8(longForms.byFirstHigh, highNibbles(prev1)),
+                       _mm256_shuffle_epi8(longForms.byFirstLow, _mm256_and_si256(prev1, low))),
+      _mm256_and_si256(_mm256_shuffle_epi8(longForms.byLastHigh, highNibbles(v)),
+                       _mm256_shuffle_epi8(longForms.byLastLow, _mm256_and_si256(v, low))));
   const __m256i matched = _mm256_and_si256(
-      lookedUp,
-      _mm256_cmpeq_epi8(bytesBack<2>(v, before), _mm256_set1_epi8(static_cast<char>(0xE2))));
+      lookedUp, _mm256_or_si256(longForms.afterLead,
+                                _mm256_cmpeq_epi8(bytesBack<2>(v, before),
+                                                  _mm256_set1_epi8(static_cast<char>(0xE2)))));
   BlockBits bits;
   bits.rule = static_cast<std::uint32_t>(_mm256_movemask_epi8(rule));
   bits.starts = ~static_cast<std::uint32_t>(

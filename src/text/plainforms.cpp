@@ -159,27 +159,41 @@ std::vector<char32_t> charactersWithLongPlainForms() {
 }
 
 std::size_t longestFormOf(char32_t cp) {
-  // Alone it becomes its code or a plain form; with marks after it, at most one code or the
-  // plain form of its letter (no character with a plain form is a composition of others).
+  // Alone it becomes its code or the plain form of its composition; with marks after it, at most
+  // one code or the plain form of its letter (no character with a plain form is a composition of
+  // others, so marks compose it into none).
+  std::size_t longest = 1;
+  const auto consider = [&longest](char32_t character) {
+    if (auto plain = plainFormOf(character)) longest = std::max(longest, plain->size());
+  };
   std::string alone;
   appendUtf8(alone, cp);
-  const std::size_t one = codesOf({cp}, alone).codes.size();
-  const std::size_t base = plainFormOf(baseOf(cp)).value_or("").size();
-  return std::max<std::size_t>({1, one, base});
+  consider(cp);
+  if (auto single = onlyCodePoint(composed(alone))) consider(*single);
+  consider(baseOf(cp));
+  return longest;
 }
 
-// Worked out the first time each is met: a text holds few of them, and working out all 4,096
+// Worked out the first time each is met: a text holds few of them, and working out all of them
 // would cost a run more than its reading.
-std::size_t longestFormOf(unsigned char second, unsigned char third) {
+std::size_t longestFormInText(char32_t cp) {
+  constexpr std::size_t kInRanges = [] {
+    std::size_t count = 0;
+    for (const CodePointRange& range : kLongFormRanges) count += range.to - range.from + 1;
+    return count;
+  }();
   // 0: not yet worked out.
-  static std::array<std::uint8_t, kLongFormsTo - kLongFormsFrom + 1> lengths{};
-  const std::size_t index = (static_cast<std::size_t>(second & 0x3F) << 6) | (third & 0x3F);
-  std::uint8_t& length = lengths[index];
-  if (length == 0) {
-    length =
-        static_cast<std::uint8_t>(longestFormOf(kLongFormsFrom + static_cast<char32_t>(index)));
+  static std::array<std::uint8_t, kInRanges> lengths{};
+  std::size_t index = 0;
+  for (const CodePointRange& range : kLongFormRanges) {
+    if (cp >= range.from && cp <= range.to) {
+      std::uint8_t& length = lengths[index + (cp - range.from)];
+      if (length == 0) length = static_cast<std::uint8_t>(longestFormOf(cp));
+      return length;
+    }
+    index += range.to - range.from + 1;
   }
-  return length;
+  return 1;
 }
 
 }  // namespace ridizudi

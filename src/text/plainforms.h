@@ -42,14 +42,20 @@ CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf
 // The characters whose plain form is of more than one character, such as the ellipsis.
 std::vector<char32_t> charactersWithLongPlainForms();
 
-// Characters from U+2000 to U+2FFF may have plain forms of more than one character (an ellipsis,
-// an arrow); every other character becomes one at most, whether alone or with marks after it.
-constexpr char32_t kLongFormsFrom = 0x2000;
-constexpr char32_t kLongFormsTo = 0x2FFF;
+// The code points that may become more than one character, alone or with marks after them: those
+// of two bytes in UTF-8 (U+0080 to U+07FF, such as the ligature oe) and those from U+2000 to
+// U+2FFF (an ellipsis, an arrow). Every other character becomes one at most.
+struct CodePointRange {
+  char32_t from;
+  char32_t to;
+};
+constexpr std::array<CodePointRange, 2> kLongFormRanges = {{{0x0080, 0x07FF}, {0x2000, 0x2FFF}}};
 
-// How many characters one of them becomes at most, alone or as the first of several.
+// How many characters `cp` becomes at most, alone or as the first of several, on any code page:
+// the longest plain form of it, of its composition or of its letter, and at least one.
 std::size_t longestFormOf(char32_t cp);
-// The same by the second and third bytes of its UTF-8 sequence (E2 .. ..).
-std::size_t longestFormOf(unsigned char second, unsigned char third);
+// The same for a character met in text, worked out the first time it is met; one outside
+// kLongFormRanges.
+std::size_t longestFormInText(char32_t cp);
 
 }  // namespace ridizudi

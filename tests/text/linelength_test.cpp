@@ -11,6 +11,7 @@
 
 #include "files/linebytes.h"
 #include "text/dataform.h"
+#include "text/plainforms.h"
 #include "text/random_text.h"
 
 namespace ridizudi {
@@ -115,10 +116,12 @@ TEST(LineMeasureTest, AMeasuredLineEndsAndIsBoundAsItsBytesAre) {
     }
   }
   // Every character that may become more than one, alone and beside others.
-  for (char32_t cp = 0x2000; cp <= 0x2FFF; ++cp) {
-    expectMeasured(utf8Of(cp));
-    expectMeasured(std::string(30, 'a') + utf8Of(cp) + utf8Of(cp) + "\xE2\x80\xA6" + "b");
-    if (::testing::Test::HasFatalFailure()) return;
+  for (const CodePointRange& range : kLongFormRanges) {
+    for (char32_t cp = range.from; cp <= range.to; ++cp) {
+      expectMeasured(utf8Of(cp));
+      expectMeasured(std::string(30, 'a') + utf8Of(cp) + utf8Of(cp) + "\xE2\x80\xA6" + "b");
+      if (::testing::Test::HasFatalFailure()) return;
+    }
   }
   std::mt19937 random(2412);
   for (int round = 0; round < 3000; ++round) {
