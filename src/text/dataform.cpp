@@ -18,8 +18,6 @@ namespace ridizudi {
 
 namespace {
 
-constexpr char32_t kByteOrderMark = 0xFEFF;
-
 bool isAscii(char32_t cp) {
   return cp < 0x80;
 }
@@ -183,10 +181,12 @@ void FormDecoder::closeCluster(Sink& sink) {
   const bool ascii = std::all_of(clusterPoints_.begin(), clusterPoints_.end(), isAscii);
   if (ascii) {
     for (char byte : cluster_) putOne(byte, clusterEnd_, sink);
-  } else if (clusterPoints_.size() != 1 || clusterPoints_[0] != kByteOrderMark) {
+  } else {
+    // A character that shows as nothing is dropped without being told.
     const CharacterCodes& codes = codesOfCluster();
     for (char byte : codes.codes) putOne(byte, clusterEnd_, sink);
-    if (tell_) tell_({cluster_, codes.codes, codes.fate, true, continued_, clusterEnd_});
+    if (tell_ && !codes.codes.empty())
+      tell_({cluster_, codes.codes, codes.fate, true, continued_, clusterEnd_});
   }
   continued_ = false;
   cluster_.clear();

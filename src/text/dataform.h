@@ -36,8 +36,8 @@ constexpr std::size_t kLongestCharacter = 31;
 
 // Turns UTF-8 text (a line, or any run of bytes taken as a whole) into code page 437, as a data
 // file in the UTF-8 form is read, and tells `each` of every character that holds a byte of 0x80
-// or more, in order; ASCII characters stay as they are and are not told. A byte-order mark and
-// every U+FEFF are dropped without being told.
+// or more, in order; ASCII characters stay as they are and are not told. A byte-order mark, every
+// U+FEFF and every other character that shows as nothing are dropped without being told.
 std::string decodeUtf8Text(std::string_view text,
                            const std::function<void(const DecodedCluster&)>& each = {});
 

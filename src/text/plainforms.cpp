@@ -52,12 +52,34 @@ struct PlainForm {
   std::string_view form;
 };
 
-// Plain forms of the characters a writer's editor or keyboard puts in for ASCII ones, none longer
-// than the character's own UTF-8 bytes, so that a line never grows by its transformation. Sorted.
+// Plain forms of the characters a writer's editor or keyboard puts in for ASCII ones, and of the
+// signs of Latin-1 that code page 437 has and other pages lack, each where an ASCII stand-in is
+// honest; none longer than the character's own UTF-8 bytes, so that a line never grows by its
+// transformation. The spaces of Unicode and its line and paragraph separators are blanks. Sorted.
 constexpr PlainForm kPlainForms[] = {
+    {0x00A0, " "},    // no-break space
+    {0x00A1, "!"},    // inverted exclamation mark
+    {0x00A2, "c"},    // cent sign
+    {0x00AB, "\""},   // left-pointing double angle quotation mark
+    {0x00B0, "o"},    // degree sign
+    {0x00B1, "+-"},   // plus-minus sign
+    {0x00B2, "^2"},   // superscript two
+    {0x00B7, "."},    // middle dot
+    {0x00BB, "\""},   // right-pointing double angle quotation mark
+    {0x00BF, "?"},    // inverted question mark
     {0x00D7, "x"},    // multiplication sign
+    {0x00F7, "/"},    // division sign
+    {0x0152, "OE"},   // Latin capital ligature oe
+    {0x0153, "oe"},   // Latin small ligature oe
+    {0x2000, " "},    // en quad
+    {0x2001, " "},    // em quad
     {0x2002, " "},    // en space
     {0x2003, " "},    // em space
+    {0x2004, " "},    // three-per-em space
+    {0x2005, " "},    // four-per-em space
+    {0x2006, " "},    // six-per-em space
+    {0x2007, " "},    // figure space
+    {0x2008, " "},    // punctuation space
     {0x2009, " "},    // thin space
     {0x200A, " "},    // hair space
     {0x2010, "-"},    // hyphen
@@ -76,25 +98,77 @@ constexpr PlainForm kPlainForms[] = {
     {0x201F, "\""},   // double high-reversed-9 quotation mark
     {0x2022, "*"},    // bullet (its glyph's code rings the bell)
     {0x2026, "..."},  // horizontal ellipsis
+    {0x2028, " "},    // line separator
+    {0x2029, " "},    // paragraph separator
     {0x202F, " "},    // narrow no-break space
     {0x2032, "'"},    // prime
     {0x2033, "\""},   // double prime
     {0x2039, "<"},    // single left-pointing angle quotation mark
     {0x203A, ">"},    // single right-pointing angle quotation mark
+    {0x205F, " "},    // medium mathematical space
     {0x20AC, "EUR"},  // euro sign
     {0x2122, "TM"},   // trade mark sign
     {0x2192, "->"},   // rightwards arrow (its glyph's code ends the file)
     {0x2194, "<->"},  // left right arrow (its glyph's code moves the cursor)
     {0x2212, "-"},    // minus sign
     {0x25CB, "o"},    // white circle (its glyph's code is the tab)
+    {0x3000, " "},    // ideographic space
 };
 
-std::optional<std::string_view> plainFormOf(char32_t character) {
-  auto it =
-      std::lower_bound(std::begin(kPlainForms), std::end(kPlainForms), character,
-                       [](const PlainForm& entry, char32_t c) { return entry.character < c; });
-  if (it == std::end(kPlainForms) || it->character != character) return std::nullopt;
-  return it->form;
+// Emoji that stand for the picture of a code: what a phone's keyboard puts in for a smile, a
+// heart or a sun. (The pictures themselves, such as the white smiling face, have their codes.)
+// Sorted.
+constexpr GlyphCode kPictureStandIns[] = {
+    {0x2600, 15},   // black sun with rays
+    {0x2764, 3},    // heavy black heart
+    {0x1F31E, 15},  // sun with face
+    {0x1F3B6, 14},  // multiple musical notes
+    {0x1F495, 3},   // two hearts
+    {0x1F496, 3},   // sparkling heart
+    {0x1F600, 2},   // grinning face
+    {0x1F603, 2},   // smiling face with open mouth
+    {0x1F60A, 1},   // smiling face with smiling eyes
+    {0x1F642, 1},   // slightly smiling face
+};
+
+std::optional<char> pictureStandInOf(char32_t character) {
+  auto it = std::lower_bound(std::begin(kPictureStandIns), std::end(kPictureStandIns), character,
+                             [](const GlyphCode& entry, char32_t c) { return entry.glyph < c; });
+  if (it == std::end(kPictureStandIns) || it->glyph != character) return std::nullopt;
+  return it->code;
+}
+
+// Characters that show as nothing: the byte-order mark, the zero-width space and word joiner,
+// the soft hyphen, and the marks and isolates of writing direction. Sorted.
+constexpr char32_t kDropped[] = {0x00AD, 0x200B, 0x200E, 0x200F, 0x2060,
+                                 0x2066, 0x2067, 0x2068, 0x2069, 0xFEFF};
+
+// The zero-width non-joiner and joiner.
+bool isJoiner(char32_t cp) {
+  return cp == 0x200C || cp == 0x200D;
+}
+
+// The joiners and the variation selectors for text and emoji style join or select nothing at the
+// end of a character, and are dropped there.
+bool endsWithoutEffect(char32_t cp) {
+  return isJoiner(cp) || cp == 0xFE0E || cp == 0xFE0F;
+}
+
+bool isLetter(char32_t cp) {
+  switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::size_t utf8LengthOf(char32_t cp) {
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
 }
 
 // The one code point of a text of exactly one; none for any other text.
@@ -132,22 +206,52 @@ char32_t baseOf(char32_t cp) {
 
 }  // namespace
 
+std::optional<std::string_view> plainFormOf(char32_t character) {
+  auto it =
+      std::lower_bound(std::begin(kPlainForms), std::end(kPlainForms), character,
+                       [](const PlainForm& entry, char32_t c) { return entry.character < c; });
+  if (it == std::end(kPlainForms) || it->character != character) return std::nullopt;
+  return it->form;
+}
+
 CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf8) {
-  std::optional<char32_t> single;
-  if (points.size() == 1) {
-    if (auto code = codeOf(points[0])) return {std::string(1, *code), GlyphFate::Exact};
+  // What joins or selects nothing at the end is dropped: an emoji with its variation selector is
+  // the emoji, a letter before a joiner the letter.
+  std::size_t count = points.size();
+  while (count > 0 && endsWithoutEffect(points[count - 1])) {
+    --count;
+    utf8.remove_suffix(utf8LengthOf(points[count]));
+  }
+  if (count == 0) return {"", GlyphFate::Exact};
+  const char32_t first = points[0];
+  if (count == 1) {
+    if (std::binary_search(std::begin(kDropped), std::end(kDropped), first)) {
+      return {"", GlyphFate::Exact};
+    }
+    if (auto code = codeOf(first)) return {std::string(1, *code), GlyphFate::Exact};
   }
   // No code point decomposes to more than kLongestDecomposition, and a composition keeps the
   // decomposition, so a character of more never composes to one: it is not composed at all.
-  if (points.size() <= kLongestDecomposition) single = onlyCodePoint(composed(utf8));
+  std::optional<char32_t> single;
+  if (count <= kLongestDecomposition) single = onlyCodePoint(composed(utf8));
   if (single) {
     if (auto code = codeOf(*single)) return {std::string(1, *code), GlyphFate::Exact};
+    if (auto code = pictureStandInOf(*single)) return {std::string(1, *code), GlyphFate::Plain};
     if (auto plain = plainFormOf(*single)) return {std::string(*plain), GlyphFate::Plain};
   }
-  const char32_t base = baseOf(points[0]);
-  if (auto code = codeOf(base)) return {std::string(1, *code), GlyphFate::Unmarked};
-  if (auto plain = plainFormOf(base)) return {std::string(*plain), GlyphFate::Plain};
+  // A letter shows without the marks the code page lacks; a sign with a mark or a stroke is
+  // another sign, often its opposite (an arrow with a stroke), and shows as none.
+  const char32_t base = baseOf(first);
+  if (isLetter(base)) {
+    if (auto code = codeOf(base)) return {std::string(1, *code), GlyphFate::Unmarked};
+    if (auto plain = plainFormOf(base)) return {std::string(*plain), GlyphFate::Plain};
+  }
   return {std::string(1, kUnknown), GlyphFate::Unknown};
+}
+
+bool isDroppedOrBlank(char32_t cp) {
+  if (std::binary_search(std::begin(kDropped), std::end(kDropped), cp)) return true;
+  return isJoiner(cp) || plainFormOf(cp) == " ";
 }
 
 std::vector<char32_t> charactersWithLongPlainForms() {
@@ -170,7 +274,8 @@ std::size_t longestFormOf(char32_t cp) {
   appendUtf8(alone, cp);
   consider(cp);
   if (auto single = onlyCodePoint(composed(alone))) consider(*single);
-  consider(baseOf(cp));
+  const char32_t base = baseOf(cp);
+  if (isLetter(base)) consider(base);
   return longest;
 }
 

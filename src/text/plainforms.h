@@ -1,10 +1,12 @@
 // What a character of UTF-8 text becomes in code page 437: the code whose glyph it is, a plain
-// form, the letter without its marks, or '?'. A plain form is what "plain" means here and in the
-// forms: the ASCII stand-in for a character that the code page lacks (' for a curly quote).
+// form, the letter without its marks, or '?'; or nothing, for a character that shows as nothing.
+// A plain form is what "plain" means here and in the forms: the ASCII stand-in for a character
+// that the code page lacks (' for a curly quote), or the code of the picture an emoji stands for.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +38,19 @@ struct CharacterCodes {
 
 // One character, of code points `points` and bytes `utf8`: its code, else its plain form, else
 // the code of the letter it decomposes to, else '?'. No character becomes a code that the reader
-// or the screen acts on.
+// or the screen acts on. A character that shows as nothing (a zero-width space, a soft hyphen, a
+// byte-order mark, a mark of writing direction, a joiner that joins nothing) becomes no code,
+// and joiners and variation selectors at the end of a character are dropped from it.
 CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf8);
+
+// The plain form of one code point, if it has one; codesOf takes it where the code page lacks
+// the character.
+std::optional<std::string_view> plainFormOf(char32_t character);
+
+// Whether `cp` shows as nothing or as a blank: the characters codesOf drops (the joiners among
+// them, which it drops where they join nothing), and the spaces and separators of Unicode whose
+// plain form is a blank, the no-break space among them.
+bool isDroppedOrBlank(char32_t cp);
 
 // The characters whose plain form is of more than one character, such as the ellipsis.
 std::vector<char32_t> charactersWithLongPlainForms();

@@ -885,6 +885,19 @@ TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
   }
 }
 
+// Characters that show as nothing (a zero-width space, a soft hyphen, marks and isolates of
+// writing direction, a joiner that joins nothing) lose no text: the checker tells nothing of
+// them, where a character shown as "?" is a finding.
+TEST(CheckForms, CharactersThatShowAsNothingAreNoRemark) {
+  const CheckResult result = checkBytes(
+      "^\nCaf\xc3\xa9\n"
+      "zero\xe2\x80\x8bwidth soft\xc2\xadhyphen \xe2\x80\x8fleft\xe2\x81\xa7x\xe2\x81\xa9 "
+      "a\xe2\x80\x8d\n^\n");
+  const std::string report = reportText(result, "F");
+  EXPECT_EQ(report.find("F:3:"), std::string::npos) << report;
+  EXPECT_TRUE(findingsOf(result).empty()) << report;
+}
+
 }  // namespace
 }  // namespace ridizudi::check
 

@@ -52,7 +52,8 @@ TEST(DataFileForms, ALinuxFilePrintsWhatItsPcCopyPrints) {
        "e\r\n^\r\nCaf\x82 cr\x8Ame\r\n^\r\n\xA8Qu\x82?\r\n^\r\n\x1A",
        "^Thd0 Gr\xC3\xBC\xC3\x9F"
        "e\n^\nCaf\xC3\xA9 cr\xC3\xA8me\n^\n\xC2\xBFQu\xC3\xA9?\n^\n"},
-      {"quotes, a bullet, an arrow, an emoji", "^\r\n\"Hi\" * -> ?\r\n^\r\nsecond\r\n^\r\n\x1A",
+      {"quotes, a bullet, an arrow, an emoji that stands for a picture",
+       "^\r\n\"Hi\" * -> \x02\r\n^\r\nsecond\r\n^\r\n\x1A",
        "^\n\xE2\x80\x9CHi\xE2\x80\x9D \xE2\x80\xA2 \xE2\x86\x92 \xF0\x9F\x98\x80\n^\nsecond\n^\n"},
       {"boxes and a missing last line end",
        "^\r\n\xC9\xCD\xBB\r\n\xC8\xCD\xBC\r\n^\r\nlast\r\n^\r\n\x1A",

@@ -83,7 +83,9 @@ TEST_F(FormReadingTest, EveryReaderFixtureInUtf8WithLfEnds) {
 }
 
 // The pieces random files are made of: letters with marks precomposed and decomposed, quotes,
-// dashes, emoji sequences, flags, U+FEFF, tabs and NULs, around ASCII words.
+// dashes, emoji sequences, flags, U+FEFF, tabs and NULs, around ASCII words; and what people
+// paste: the ligature oe, signs of Latin-1, characters that show as nothing, Unicode's blanks,
+// emoji that stand for pictures, a sign with a stroke.
 const std::vector<std::string> kPieces = {
     "word",
     " ",
@@ -118,6 +120,23 @@ const std::vector<std::string> kPieces = {
     "\xC2\xA0",
     "\xE2\x97\x99",
     "^",
+    "\xC5\x93",
+    "\xC5\x93\xCC\x81",
+    "\xC2\xB1",
+    "\xC2\xAB",
+    "\xC2\xAD",
+    "\xE2\x80\x8B",
+    "\xE2\x80\x8C",
+    "\xE2\x80\x8D",
+    "\xE2\x80\x8F",
+    "\xE2\x81\xA8",
+    "\xE2\x80\x83",
+    "\xE2\x80\xA9",
+    "\xE3\x80\x80",
+    "\xF0\x9F\x99\x82",
+    "\xE2\x9D\xA4\xEF\xB8\x8F",
+    "\xE2\x98\x80\xEF\xB8\x8E",
+    "\xE2\x86\xAE",
 };
 // Bytes that are no UTF-8, put only past the window, so the file is still read as UTF-8.
 const std::vector<std::string> kBadPieces = {"\x82", "\xFF", "\xC3(", "\xE2\x82", "\xED\xA0\x80"};
@@ -248,16 +267,23 @@ TEST_F(FormReadingTest, TheCutCountsTransformedCharacters) {
 // signs with none, in UTF-8 and in LF ends alone; and lines it cannot count so (a mark, a flag, a
 // byte-order mark, a skin tone), which it reads.
 TEST_F(FormReadingTest, LongLinesSkipAsTheirPiecesRead) {
-  const std::string alone[] = {"x",
-                               "\xC3\xA9",
-                               "\xE2\x80\x9C",
-                               "\xE2\x80\xA6",
-                               "\xE2\x86\x94",
-                               "\xF0\x9F\x98\x80",
-                               "\xE4\xB8\xAD",
-                               "\t"};
-  const std::string joined[] = {"e\xCC\x81", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", "\xEF\xBB\xBF",
-                                "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"};
+  // Each with the number of characters it becomes.
+  const std::pair<std::string, std::size_t> alone[] = {{"x", 1},
+                                                       {"\xC3\xA9", 1},
+                                                       {"\xE2\x80\x9C", 1},
+                                                       {"\xE2\x80\xA6", 3},
+                                                       {"\xE2\x86\x94", 3},
+                                                       {"\xF0\x9F\x98\x80", 1},
+                                                       {"\xE4\xB8\xAD", 1},
+                                                       {"\t", 1},
+                                                       {"\xC5\x93", 2},
+                                                       {"\xC2\xB1", 1},
+                                                       {"\xE3\x80\x80", 1},
+                                                       {"\xF0\x9F\x99\x82", 1}};
+  const std::string joined[] = {"e\xCC\x81",    "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA",
+                                "\xEF\xBB\xBF", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+                                "\xE2\x80\x8B", "\xC2\xAD",
+                                "\xE2\x80\x8D", "\xE2\x9D\xA4\xEF\xB8\x8F"};
   std::mt19937 random(2512);
   for (const bool lfEnds : {true, false}) {
     for (const bool utf8 : {true, false}) {
@@ -269,9 +295,9 @@ TEST_F(FormReadingTest, LongLinesSkipAsTheirPiecesRead) {
         std::string text;
         std::size_t characters = 0;
         while (characters < length) {
-          const std::string& piece = utf8 ? alone[random() % std::size(alone)] : alone[0];
+          const auto& [piece, becomes] = utf8 ? alone[random() % std::size(alone)] : alone[0];
           text += piece;
-          characters += piece == "\xE2\x80\xA6" || piece == "\xE2\x86\x94" ? 3 : 1;
+          characters += becomes;
         }
         // Many of one kind, so that counting them as characters of their own would count
         // another number of pieces.

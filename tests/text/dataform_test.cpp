@@ -122,7 +122,8 @@ TEST(DataFormTest, EachCharacterBecomesItsCodeItsPlainFormItsLetterOrAQuestionMa
       {"\xE2\x8C\x82", "\x7F", GlyphFate::Exact},                    // ⌂ is 127
       {"\xE2\x86\x90", codeWithGlyph(U'\u2190'), GlyphFate::Exact},  // ← is not acted on
       {"\xE2\x98\xBA", codeWithGlyph(U'\u263A'), GlyphFate::Exact},  // ☺
-      {"\xE2\x98\xBA\xEF\xB8\x8F", codeWithGlyph(U'\u263A'), GlyphFate::Unmarked},  // ☺ emoji style
+      {"\xE2\x98\xBA\xEF\xB8\x8F", codeWithGlyph(U'\u263A'), GlyphFate::Exact},  // ☺ emoji style
+      {"\xE2\x99\xA5\xEF\xB8\x8E", codeWithGlyph(U'\u2665'), GlyphFate::Exact},  // ♥ text style
       {"\xE2\x80\x98", "'", GlyphFate::Plain},
       {"\xE2\x80\x99", "'", GlyphFate::Plain},
       {"\xE2\x80\x9A", "'", GlyphFate::Plain},
@@ -139,14 +140,24 @@ TEST(DataFormTest, EachCharacterBecomesItsCodeItsPlainFormItsLetterOrAQuestionMa
       {"\xE2\x86\x92", "->", GlyphFate::Plain},  // the arrow never ends the file
       {"\xE2\x86\x94", "<->", GlyphFate::Plain},
       {"\xE2\x97\x8B", "o", GlyphFate::Plain},
-      {"\xC5\x91", "o", GlyphFate::Unmarked},                   // ő
-      {"o\xCC\x8B", "o", GlyphFate::Unmarked},                  // o and a combining double acute
-      {"q\xCC\x83", "q", GlyphFate::Unmarked},                  // q with a tilde
-      {"1\xEF\xB8\x8F\xE2\x83\xA3", "1", GlyphFate::Unmarked},  // keycap 1
-      {"\xE2\x97\x99", "?", GlyphFate::Unknown},                // ◙, the glyph of the line feed
-      {"\xE2\x99\xAA", "?", GlyphFate::Unknown},                // ♪, the glyph of CR
-      {"\xE2\x88\x9F", "?", GlyphFate::Unknown},                // ∟, the glyph of a cursor move
-      {"\xE2\x99\x80", "?", GlyphFate::Unknown},                // ♀, the glyph of the form feed
+      {"\xC5\x91", "o", GlyphFate::Unmarked},        // ő
+      {"o\xCC\x8B", "o", GlyphFate::Unmarked},       // o and a combining double acute
+      {"q\xCC\x83", "q", GlyphFate::Unmarked},       // q with a tilde
+      {"\xC5\x93", "oe", GlyphFate::Plain},          // œ
+      {"\xC5\x92", "OE", GlyphFate::Plain},          // Œ
+      {"\xC5\x93\xCC\x81", "oe", GlyphFate::Plain},  // œ with an acute
+      {"a\xE2\x80\x8D", "a", GlyphFate::Exact},      // a joiner that joins nothing
+      {"\xC3\xA9\xE2\x80\x8C", codeWithGlyph(U'\u00E9'), GlyphFate::Exact},  // and a non-joiner
+      // Signs keep no base: a stroke or a mark makes another sign, often the opposite.
+      {"\xE2\x86\xAE", "?", GlyphFate::Unknown},               // ↮, left right arrow with stroke
+      {"\xE2\x86\x9B", "?", GlyphFate::Unknown},               // ↛, rightwards arrow with stroke
+      {"\xE2\x89\xA0", "?", GlyphFate::Unknown},               // ≠, = with a stroke
+      {"\xE2\x99\xA5\xCC\x81", "?", GlyphFate::Unknown},       // ♥ with an acute
+      {"1\xEF\xB8\x8F\xE2\x83\xA3", "?", GlyphFate::Unknown},  // keycap 1, a sign on a digit
+      {"\xE2\x97\x99", "?", GlyphFate::Unknown},               // ◙, the glyph of the line feed
+      {"\xE2\x99\xAA", "?", GlyphFate::Unknown},               // ♪, the glyph of CR
+      {"\xE2\x88\x9F", "?", GlyphFate::Unknown},               // ∟, the glyph of a cursor move
+      {"\xE2\x99\x80", "?", GlyphFate::Unknown},               // ♀, the glyph of the form feed
       {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", "?", GlyphFate::Unknown},  // thumbs up, skin tone
       {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", "?",
        GlyphFate::Unknown},                                           // a family, joined
@@ -165,6 +176,106 @@ TEST(DataFormTest, EachCharacterBecomesItsCodeItsPlainFormItsLetterOrAQuestionMa
     EXPECT_EQ(texts[0], c.text);
     EXPECT_EQ(fateName(told[0].fate), fateName(c.fate)) << c.text;
     EXPECT_TRUE(told[0].wellFormed);
+  }
+}
+
+// What people paste from phones and web pages: emoji that stand for the pictures of codes, with
+// and without their variation selectors; the spaces and separators of Unicode, which are blanks;
+// and characters that show as nothing, which are dropped and not told.
+TEST(DataFormTest, PastedCharactersShowAsThePictureABlankOrNothing) {
+  const ClusterCase pictures[] = {
+      {"\xE2\x98\xBA", "\x01", GlyphFate::Exact},                             // ☺
+      {"\xF0\x9F\x99\x82", "\x01", GlyphFate::Plain},                         // 🙂
+      {"\xF0\x9F\x99\x82\xEF\xB8\x8F", "\x01", GlyphFate::Plain},             // 🙂 emoji style
+      {"\xF0\x9F\x98\x8A", "\x01", GlyphFate::Plain},                         // 😊
+      {"\xE2\x98\xBB", "\x02", GlyphFate::Exact},                             // ☻
+      {"\xF0\x9F\x98\x80", "\x02", GlyphFate::Plain},                         // 😀
+      {"\xF0\x9F\x98\x83", "\x02", GlyphFate::Plain},                         // 😃
+      {"\xE2\x99\xA5", "\x03", GlyphFate::Exact},                             // ♥
+      {"\xE2\x9D\xA4", "\x03", GlyphFate::Plain},                             // ❤
+      {"\xE2\x9D\xA4\xEF\xB8\x8F", "\x03", GlyphFate::Plain},                 // ❤ emoji style
+      {"\xF0\x9F\x92\x95", "\x03", GlyphFate::Plain},                         // 💕
+      {"\xF0\x9F\x92\x96", "\x03", GlyphFate::Plain},                         // 💖
+      {"\xE2\x99\xA6\xEF\xB8\x8F", "\x04", GlyphFate::Exact},                 // ♦ emoji style
+      {"\xE2\x99\xA3\xEF\xB8\x8F", "\x05", GlyphFate::Exact},                 // ♣ emoji style
+      {"\xE2\x99\xA0\xEF\xB8\x8E", "\x06", GlyphFate::Exact},                 // ♠ text style
+      {"\xE2\x98\xBC", "\x0F", GlyphFate::Exact},                             // ☼
+      {"\xE2\x98\x80\xEF\xB8\x8F", "\x0F", GlyphFate::Plain},                 // ☀ emoji style
+      {"\xF0\x9F\x8C\x9E", "\x0F", GlyphFate::Plain},                         // 🌞
+      {"\xE2\x99\xAB", "\x0E", GlyphFate::Exact},                             // ♫
+      {"\xF0\x9F\x8E\xB6", "\x0E", GlyphFate::Plain},                         // 🎶
+      {"\xE2\x96\xB2", "\x1E", GlyphFate::Exact},                             // ▲
+      {"\xE2\x96\xBC\xEF\xB8\x8F", "\x1F", GlyphFate::Exact},                 // ▼ emoji style
+      {"\xE2\x9D\xA4\xE2\x80\x8D\xF0\x9F\x94\xA5", "?", GlyphFate::Unknown},  // a heart on fire
+      {"\xF0\x9F\x99\x82\xF0\x9F\x8F\xBD", "?", GlyphFate::Unknown},          // with a skin tone
+  };
+  for (const ClusterCase& c : pictures) {
+    std::vector<DecodedCluster> told;
+    EXPECT_EQ(decodeUtf8Text(c.text, [&](const DecodedCluster& d) { told.push_back(d); }), c.codes)
+        << c.text;
+    ASSERT_EQ(told.size(), 1u) << c.text;
+    EXPECT_EQ(fateName(told[0].fate), fateName(c.fate)) << c.text;
+  }
+  std::vector<char32_t> blanks = {0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
+  for (char32_t cp = 0x2000; cp <= 0x200A; ++cp) blanks.push_back(cp);
+  for (char32_t cp : blanks) {
+    EXPECT_EQ(decodeUtf8Text("a" + utf8Of(cp) + "b"), "a b")
+        << std::hex << static_cast<std::uint32_t>(cp);
+    EXPECT_TRUE(isDroppedOrBlank(cp)) << std::hex << static_cast<std::uint32_t>(cp);
+  }
+  const char32_t dropped[] = {0x00AD, 0x200B, 0x200E, 0x200F, 0x2060, 0x2066,
+                              0x2067, 0x2068, 0x2069, 0xFEFF, 0x200C, 0x200D};
+  for (char32_t cp : dropped) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(cp));
+    EXPECT_TRUE(isDroppedOrBlank(cp));
+    // Between letters, at a line's start and at its end, and twice over.
+    const std::string c = utf8Of(cp);
+    std::vector<GlyphFate> fates;
+    const std::string out =
+        decodeUtf8Text(c + "x" + c + c + "y" + c + "\r\n" + c + "\xC3\xA9" + c + "\r\n" + c,
+                       [&](const DecodedCluster& d) { fates.push_back(d.fate); });
+    EXPECT_EQ(out, "xy\r\n" + codeWithGlyph(U'\u00E9') + "\r\n");
+    // What is told of the letters they follow says they show as they are.
+    for (GlyphFate fate : fates) EXPECT_EQ(fateName(fate), "exact");
+  }
+  for (char32_t cp : {U'a', U'\u00E9', U'\u2013', U'\uFE0F', U'\u0301', U'\u2010'}) {
+    EXPECT_FALSE(isDroppedOrBlank(cp)) << std::hex << static_cast<std::uint32_t>(cp);
+  }
+  // A selector or a joiner that has nothing before it selects and joins nothing either.
+  EXPECT_EQ(decodeUtf8Text("\r\n\xEF\xB8\x8F\xE2\x80\x8D\r\n"), "\r\n\r\n");
+}
+
+// The signs of Latin-1 that code page 437 has keep their codes there, for codes come first; the
+// plain forms are for the pages that lack them. Every plain form is ASCII and no longer than its
+// character's own bytes; the long ones stand where the line measure looks for them, and are no
+// composition of other characters, so that marks never compose into one.
+TEST(DataFormTest, PlainFormsAreAsciiNoLongerThanTheCharacterAndComeAfterCodes) {
+  for (char32_t cp : {U'\u00AB', U'\u00BB', U'\u00B0', U'\u00B1', U'\u00B2', U'\u00B7', U'\u00F7',
+                      U'\u00A1', U'\u00A2', U'\u00BF', U'\u00A0'}) {
+    const std::string text = utf8Of(cp);
+    EXPECT_EQ(decodeUtf8Text(text), codeWithGlyph(cp))
+        << std::hex << static_cast<std::uint32_t>(cp);
+    ASSERT_TRUE(plainFormOf(cp).has_value()) << std::hex << static_cast<std::uint32_t>(cp);
+  }
+  EXPECT_EQ(plainFormOf(U'\u00AB'), "\"");
+  EXPECT_EQ(plainFormOf(U'\u00BB'), "\"");
+  EXPECT_EQ(plainFormOf(U'\u00B0'), "o");
+  std::array<utf8proc_int32_t, 8> parts{};
+  for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    const std::optional<std::string_view> plain = plainFormOf(cp);
+    if (!plain) continue;
+    SCOPED_TRACE(static_cast<std::uint32_t>(cp));
+    EXPECT_FALSE(plain->empty());
+    EXPECT_LE(plain->size(), utf8Of(cp).size());
+    for (char c : *plain) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << c;
+    if (plain->size() == 1) continue;
+    EXPECT_TRUE(std::any_of(kLongFormRanges.begin(), kLongFormRanges.end(),
+                            [cp](const CodePointRange& r) { return cp >= r.from && cp <= r.to; }));
+    EXPECT_EQ(utf8proc_decompose_char(static_cast<utf8proc_int32_t>(cp), parts.data(),
+                                      static_cast<utf8proc_ssize_t>(parts.size()),
+                                      UTF8PROC_DECOMPOSE, nullptr),
+              1);
+    EXPECT_EQ(static_cast<char32_t>(parts[0]), cp);
   }
 }
 
@@ -275,11 +386,12 @@ TEST(DataFormTest, NoCharacterBecomesAnActedOnCodeOrGrows) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     const std::string text = utf8Of(cp);
     const std::string out = decodeUtf8Text(text);
-    if (cp == 0xFEFF) {
-      EXPECT_EQ(out, "");
+    // Those that show as nothing, and selectors with nothing to select.
+    if (out.empty()) {
+      EXPECT_TRUE(isDroppedOrBlank(cp) || cp == 0xFE0E || cp == 0xFE0F)
+          << std::hex << static_cast<std::uint32_t>(cp);
       continue;
     }
-    ASSERT_FALSE(out.empty()) << std::hex << static_cast<std::uint32_t>(cp);
     EXPECT_LE(out.size(), text.size()) << std::hex << static_cast<std::uint32_t>(cp);
     EXPECT_EQ(out.find_first_of(actedOn), std::string::npos)
         << std::hex << static_cast<std::uint32_t>(cp);
@@ -322,13 +434,33 @@ bool hasHighByte(const std::string& text) {
   return false;
 }
 
+// A character of nothing but what shows as nothing: a byte-order mark, a zero-width space, a soft
+// hyphen, a mark of direction, a joiner or a variation selector with nothing before it.
+bool showsAsNothing(const std::string& cluster) {
+  static const std::vector<char32_t> nothing = {0x00AD, 0x200B, 0x200C, 0x200D, 0x200E,
+                                                0x200F, 0x2060, 0x2066, 0x2067, 0x2068,
+                                                0x2069, 0xFE0E, 0xFE0F, 0xFEFF};
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(cluster.data());
+  for (std::size_t at = 0; at < cluster.size();) {
+    utf8proc_int32_t cp = 0;
+    const auto n =
+        utf8proc_iterate(bytes + at, static_cast<utf8proc_ssize_t>(cluster.size() - at), &cp);
+    if (n <= 0 ||
+        std::find(nothing.begin(), nothing.end(), static_cast<char32_t>(cp)) == nothing.end()) {
+      return false;
+    }
+    at += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 TEST(DataFormTest, CharactersAreTheLibrarysGraphemeClusters) {
   std::mt19937 random(20261224);
   for (int round = 0; round < 300; ++round) {
     const std::string text = randomText(random, 1 + random() % 40);
     std::vector<std::string> expected;
     for (const std::string& cluster : librarySegments(text)) {
-      if (hasHighByte(cluster) && cluster != "\xEF\xBB\xBF") expected.push_back(cluster);
+      if (hasHighByte(cluster) && !showsAsNothing(cluster)) expected.push_back(cluster);
     }
     std::vector<std::string> told;
     decodeUtf8Text(text, [&](const DecodedCluster& cluster) { told.emplace_back(cluster.text); });
@@ -409,10 +541,13 @@ TEST(DataFormTest, LinesFedWholeGiveWhatTheirBytesGive) {
                                                  "\xF0\x9F\x98\x80",
                                                  "\xE2\x98\xBA",
                                                  "\xC2\xA0",
-                                                 "\xE2\x86\x94"};
+                                                 "\xE2\x86\x94",
+                                                 "\xC5\x93",
+                                                 "\xE3\x80\x80",
+                                                 "\xF0\x9F\x99\x82"};
   static const std::vector<std::string> other = {
-      "\xCC\x81", "\xE2\x80\x8D", "\xEF\xBB\xBF", "\xF0\x9F\x87\xA9", "\xE1\x84\x80", "\t",
-      "\x82",     "\xE2\x82",     "\x7F"};
+      "\xCC\x81", "\xE2\x80\x8D", "\xEF\xBB\xBF", "\xF0\x9F\x87\xA9", "\xE1\x84\x80", "\t", "\x82",
+      "\xE2\x82", "\x7F",         "\xE2\x80\x8B", "\xC2\xAD",         "\xEF\xB8\x8F"};
   std::mt19937 random(2027);
   const DataForm forms[] = {kUtf8, kLfUtf8};
   for (int round = 0; round < 400; ++round) {

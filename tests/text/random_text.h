@@ -16,7 +16,10 @@ inline std::string utf8Of(char32_t cp) {
   return text;
 }
 
-// Random texts of letters, marks, emoji pieces and ASCII.
+// Random texts of letters, marks, emoji pieces and ASCII, with the characters people paste: a
+// ligature, signs of Latin-1, what shows as nothing (a zero-width space, a soft hyphen, a mark of
+// direction, a joiner, a selector), Unicode's blanks, emoji that stand for pictures, and signs
+// with a stroke.
 inline std::string randomText(std::mt19937& random, std::size_t pieces) {
   static const std::vector<std::string> pool = {"a",
                                                 "e",
@@ -59,7 +62,26 @@ inline std::string randomText(std::mt19937& random, std::size_t pieces) {
                                                 "\xC0\xAF",
                                                 "\xF0\x9F\x98\x80",
                                                 "\xE2\x80\xA6",
-                                                "\xE2\x86\x94"};
+                                                "\xE2\x86\x94",
+                                                "\xC5\x93",
+                                                "\xC5\x92",
+                                                "\xC2\xB1",
+                                                "\xC2\xB2",
+                                                "\xC2\xAB",
+                                                "\xC2\xAD",
+                                                "\xE2\x80\x8B",
+                                                "\xE2\x80\x8C",
+                                                "\xE2\x80\x8E",
+                                                "\xE2\x81\xA0",
+                                                "\xE2\x81\xA6",
+                                                "\xE2\x80\x80",
+                                                "\xE2\x80\xA8",
+                                                "\xE3\x80\x80",
+                                                "\xEF\xB8\x8E",
+                                                "\xF0\x9F\x99\x82",
+                                                "\xE2\x9D\xA4",
+                                                "\xE2\x86\xAE",
+                                                "\xE2\x89\xA0"};
   std::string text;
   for (std::size_t i = 0; i < pieces; ++i) text += pool[random() % pool.size()];
   return text;
