@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -116,9 +117,11 @@ std::optional<std::vector<char32_t>> codePointsOf(std::string_view raw) {
 // tabs and characters that show as a blank or as nothing (code 255 of a PC file; in UTF-8 the
 // no-break and other spaces, zero-width characters, marks of direction). What a remark leads
 // with: the line quoted where its blanks are ASCII, else the characters around the caret named.
-std::optional<std::string> blankedCaret(const std::string& text, std::string_view raw, bool utf8) {
+// `raw` gives the line's bytes in the file, asked for only once the text may be such a line.
+std::optional<std::string> blankedCaret(const std::string& text, std::uint64_t rawSize,
+                                        const std::function<std::string()>& raw, bool utf8) {
   // Most lines are told apart by their length or, in a PC file, by their first byte.
-  if (text.empty() || raw.size() > kLongestCaretLook) return std::nullopt;
+  if (text.empty() || rawSize > kLongestCaretLook) return std::nullopt;
   const auto lead = static_cast<unsigned char>(text[0]);
   if (!utf8 && lead != ' ' && lead != '\t' && lead != '^' && lead != kPcNoBreakSpace) {
     return std::nullopt;
@@ -126,7 +129,7 @@ std::optional<std::string> blankedCaret(const std::string& text, std::string_vie
   if (text.find('^') == std::string::npos || isCaretLine(text)) return std::nullopt;
   std::vector<char32_t> points;
   if (utf8) {
-    std::optional<std::vector<char32_t>> decoded = codePointsOf(raw);
+    std::optional<std::vector<char32_t>> decoded = codePointsOf(raw());
     if (!decoded) return std::nullopt;
     points = std::move(*decoded);
   } else {
@@ -356,7 +359,8 @@ void Walk::lineRead(const std::string& text) {
   }
   previousCut_ = bytes.ending == LineEnd::Cut;
   previousEnded_ = bytes.ending == LineEnd::CrLf || bytes.ending == LineEnd::Lf;
-  caretLook_ = blankedCaret(text, form_.isPc() ? std::string_view(text) : bytes.raw, form_.utf8);
+  caretLook_ = blankedCaret(
+      text, bytes.taken, [&] { return trail_->keptBytes(bytes); }, form_.utf8);
   if (!inHeader_) museLine(number, text, afterCut, lineFeeds > 0);
 }
 
