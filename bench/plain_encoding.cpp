@@ -5,7 +5,7 @@
 
 #include "platform/cursor_move.h"
 #include "platform/rendition.h"
-#include "text/cp437.h"
+#include "text/codepage.h"
 
 namespace ridizudi::bench {
 
@@ -25,7 +25,8 @@ struct Encoder {
   std::size_t bytes = 0;
 
   bool erasable(Cell cell) const {
-    return cp437Glyph(cell.code) == U' ' && erasedCellsLook(lookOf(cell.attribute, traits), traits);
+    return glyphOf(CodePage::k437, cell.code) == U' ' &&
+           erasedCellsLook(lookOf(cell.attribute, traits), traits);
   }
 
   void rendition(std::uint8_t attribute) {
@@ -64,13 +65,13 @@ struct Encoder {
       if (at != 0 && static_cast<std::size_t>(column - at) <= jump) {
         for (; at < column; ++at) {
           rendition(cell(at).attribute);
-          bytes += cp437Utf8(cell(at).code).size();
+          bytes += glyphUtf8(CodePage::k437, cell(at).code).size();
         }
       } else {
         bytes += jump;
       }
       rendition(cell(column).attribute);
-      bytes += cp437Utf8(cell(column).code).size();
+      bytes += glyphUtf8(CodePage::k437, cell(column).code).size();
       at = column + 1;
     }
     if (tailOfOneBlank && at != written + 1) bytes += cursorPosition({row, written + 1}).size();

@@ -79,6 +79,8 @@ Resume fromReadData(StepContext& ctx) {
   state.ShowCount = toSingle(1);
   enterStep(trap, kReadHeader);
   readHeader(headerReaderOf(ctx));
+  // The header's read has read the window, which tells the page the muses show in.
+  ctx.console.screen.setCodePage(runCodePage(ctx.files));
   showFindingScreen(ctx);
   positionAtPointer(ctx);
   drawDisplayHead(ctx);

@@ -150,7 +150,7 @@ std::optional<std::string> blankedCaret(const std::string& text, std::uint64_t r
     }
   }
   if (carets != 1) return std::nullopt;
-  if (others.empty()) return quoted(text);
+  if (others.empty()) return quoted(text, CodePage::k437);  // blanks and a caret: ASCII alone
   std::string names;
   for (char32_t c : others) {
     names += (names.empty() ? "" : ", ") + namedCodePoint(c);
@@ -199,8 +199,10 @@ std::optional<std::string> otherCaseOf(const std::string& path) {
 class Walk {
  public:
   Walk(const std::string& path, const std::string& shownName, std::int64_t largestPointer,
-       FileSystem& fs)
-      : files_("", fs), path_(path), name_(shownName), largestPointer_(largestPointer) {}
+       FileSystem& fs, std::optional<CodePage> namedPage)
+      : files_("", fs), path_(path), name_(shownName), largestPointer_(largestPointer) {
+    files_.codePage = namedPage;
+  }
 
   CheckResult run();
 
@@ -223,6 +225,7 @@ class Walk {
   std::size_t placed_ = 0;
 
   DataForm form_;
+  CodePage page_ = CodePage::k437;  // the run's, once the window has been read
   bool inHeader_ = true;
   bool previousCut_ = false;
   bool lastWasPadding_ = false;
@@ -239,8 +242,11 @@ class Walk {
   std::array<Tally, kKindCount> unshown_{};   // those past the first few
   // Each line's bytes decoded on their own, as the reader decodes them; what each character
   // became is kept from line to line.
-  FormDecoder characters_{DataForm{false, true},
-                          [this](const DecodedCluster& cluster) { tellCharacter(cluster); }};
+  FormDecoder characters_ = charactersIn(CodePage::k437);
+  FormDecoder charactersIn(CodePage page) {
+    return {DataForm{false, true}, page,
+            [this](const DecodedCluster& cluster) { tellCharacter(cluster); }};
+  }
   std::int64_t charactersLine_ = 0;  // the line whose characters are being told
   std::int64_t toldLine_ = 0;        // the line whose characters toldOnLine_ holds
   std::unordered_set<std::string> toldOnLine_;
@@ -406,7 +412,8 @@ void Walk::tellCharacter(const DecodedCluster& cluster) {
     // Told by its value: the byte itself is no text a terminal shows.
     if (toldOnLine(cluster.text) || !showing(Kind::NotUtf8, number)) return;
     tell(Kind::NotUtf8, number,
-         namedCharacters(cluster.text) + " is shown as " + quoted(std::string(cluster.codes)));
+         namedCharacters(cluster.text) + " is shown as " +
+             quoted(std::string(cluster.codes), page_));
     return;
   }
   if (cluster.continued && showing(Kind::LongCharacter, number)) {
@@ -426,7 +433,7 @@ void Walk::tellCharacter(const DecodedCluster& cluster) {
                      isInvisible(firstCodePoint(cluster.text));
   std::string text =
       (named ? namedCharacters(cluster.text) : "\"" + std::string(cluster.text) + "\"") +
-      " is shown as " + quoted(std::string(cluster.codes));
+      " is shown as " + quoted(std::string(cluster.codes), page_);
   if (actedOn) {
     text += " (the sign of code " + std::to_string(actedOn->code) +
             " of the PC character set, which the program takes as " +
@@ -454,7 +461,7 @@ void Walk::headerLine(const HeaderLine& line) {
       const bool top = line.effect == HeaderEffect::TopLine;
       auto& setAt = top ? topSetAt_ : bottomSetAt_;
       std::string text = std::string(top ? "top" : "bottom") + " line " +
-                         std::to_string(line.slot) + " is " + quoted(shown);
+                         std::to_string(line.slot) + " is " + quoted(shown, page_);
       text += line.slot <= 2 ? (top ? ", shown above the muses" : ", shown below the muses")
                              : ", shown where a muse has the line ^" +
                                    std::string(top ? "Thd" : "Bhd") + std::to_string(line.slot);
@@ -474,7 +481,7 @@ void Walk::headerLine(const HeaderLine& line) {
     case HeaderEffect::Comment:
       if (caretLook_) {
         if (showing(Kind::HeaderCaret, number)) tell(Kind::HeaderCaret, number, *caretLook_);
-      } else if (auto reason = nearMissReason(line.text)) {
+      } else if (auto reason = nearMissReason(line.text, page_)) {
         if (showing(Kind::NearMiss, number)) tell(Kind::NearMiss, number, *reason);
       }
       return;
@@ -515,7 +522,7 @@ void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut,
 void Walk::inlineLine(std::int64_t number, const std::string& text) {
   if (text.size() == kPrefixOnly) {
     if (showing(Kind::BarePrefix, number)) {
-      tell(Kind::BarePrefix, number, quoted(text),
+      tell(Kind::BarePrefix, number, quoted(text, page_),
            stopLine(code::kIllegalFunctionCall, kTestInlineDigit), Stop::Muse);
     }
   } else if (text.size() == kShortDirective && hasDigitAt5(text, '0')) {
@@ -524,7 +531,8 @@ void Walk::inlineLine(std::int64_t number, const std::string& text) {
     const std::string& called = top ? state_.TopLines[n] : state_.BottomLines[n];
     if (called.empty() && showing(Kind::UnsetText, number)) {
       tell(Kind::UnsetText, number,
-           quoted(text) + " calls up " + (top ? "top" : "bottom") + " line " + std::to_string(n));
+           quoted(text, page_) + " calls up " + (top ? "top" : "bottom") + " line " +
+               std::to_string(n));
     }
   }
 }
@@ -677,8 +685,8 @@ void Walk::tellLetters(const std::string& window) {
     const std::string letter = letterAt(window, e.evidenceAt.front());
     tell(form_.lfEnds ? Kind::Utf8OutweighedLinux : Kind::Utf8Outweighed,
          lineOf(e.evidenceAt.front()),
-         "holds UTF-8 letters such as \"" + letter + "\", shown as " + quoted(letter) + " (" +
-             thousands(e.evidence) + " in the first 64 KiB, at " + linesOf(e.evidenceAt) +
+         "holds UTF-8 letters such as \"" + letter + "\", shown as " + quoted(letter, page_) +
+             " (" + thousands(e.evidence) + " in the first 64 KiB, at " + linesOf(e.evidenceAt) +
              "), and more bytes that are no UTF-8 (" + thousands(e.strayBytes) + ", at " +
              linesOf(e.strayAt) + "):");
     return;
@@ -703,11 +711,11 @@ void Walk::tellLetters(const std::string& window) {
           return static_cast<unsigned char>(c) >= 0x80;
         });
     tell(pcLetters ? Kind::Utf8AmongPcLetters : Kind::Utf8Letters, utf8_.firstLine,
-         "holds UTF-8 letters such as \"" + utf8Example_ + "\", shown as " + quoted(utf8Example_) +
-             " (" + plural(utf8_.count, "letter", "letters"));
+         "holds UTF-8 letters such as \"" + utf8Example_ + "\", shown as " +
+             quoted(utf8Example_, page_) + " (" + plural(utf8_.count, "letter", "letters"));
   } else if (const std::string word = latin1Word(window); !word.empty()) {
     tell(Kind::Latin1Letters, 0,
-         "its letters look like those of a Linux editor, such as " + quoted(word));
+         "its letters look like those of a Linux editor, such as " + quoted(word, page_));
   }
 }
 
@@ -815,7 +823,7 @@ void Walk::tellPointerDirectory() {
 
 // Which muse the next run shows, when the file is the one a run in its directory reads.
 void Walk::tellNextRun(int fd) {
-  const std::optional<NextRun> next = nextRun(directoryOf(path_), fd);
+  const std::optional<NextRun> next = nextRun(directoryOf(path_), fd, files_.codePage);
   if (!next) return;
   const std::string pointer = shellWord(pointerName());
   if (next->stopsOnPointer) {
@@ -888,6 +896,8 @@ CheckResult Walk::run() {
   try {
     openDataFile(files_, kDataFile, path_);
     form_ = dataFormOf(files_, kDataFile);
+    page_ = runCodePage(files_);
+    characters_ = charactersIn(page_);
     if (form_.utf8) {
       heardFrom_ = hearCharacters(files_, kDataFile,
                                   [this](const DecodedCluster& cluster) { hear(cluster); });
@@ -949,8 +959,9 @@ const Remark* CheckResult::firstStop() const {
 }
 
 CheckResult checkDataFile(const std::string& path, const std::string& shownName,
-                          std::int64_t largestPointer, FileSystem& fs) {
-  return Walk(path, shownName, largestPointer, fs).run();
+                          std::int64_t largestPointer, FileSystem& fs,
+                          std::optional<CodePage> namedPage) {
+  return Walk(path, shownName, largestPointer, fs, namedPage).run();
 }
 
 std::string reportText(const CheckResult& result, const std::string& shownName) {

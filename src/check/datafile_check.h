@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/datafile.h"
 #include "check/finding_kinds.h"
 #include "files/filesystem.h"
+#include "text/codepage.h"
 
 namespace ridizudi::check {
 
@@ -38,10 +40,12 @@ struct CheckResult {
 // program's display code; `shownName` names it in fixes. A caret line beyond line
 // `largestPointer` is a finding. A missing RIDIZUDI.TXT with a file of that name in other letters
 // beside it: that file is read, and its name is a finding.
-// The file layer reaches the file through `fs`.
+// The file layer reaches the file through `fs`. With `namedPage` the file is read in that code
+// page, as the program reads it when the user names one.
 CheckResult checkDataFile(const std::string& path, const std::string& shownName,
                           std::int64_t largestPointer = static_cast<std::int64_t>(kLargestPointer),
-                          FileSystem& fs = realFileSystem());
+                          FileSystem& fs = realFileSystem(),
+                          std::optional<CodePage> namedPage = std::nullopt);
 
 // Every remark on a line of its own, "NAME:LINE: text" (or "NAME: text"; "note: " before a
 // note's text, "first stop: " before the first finding that stops a run), then the summary line

@@ -44,17 +44,19 @@ void loadAsTheRunDoes(StepContext& ctx, NextRun& next) {
 }
 
 // "line 84: "A borrowed lantern ..."", or "line 84: an empty muse".
-std::string museText(const MuseShown& muse, Single headerEnd) {
+std::string museText(const MuseShown& muse, Single headerEnd, CodePage page) {
   std::string text = "line " + std::to_string(lineOf(muse.opening));
   if (muse.opening == headerEnd) text += " (the first muse)";
-  return text + ": " + (muse.firstLine ? quoted(*muse.firstLine) : "an empty muse");
+  return text + ": " + (muse.firstLine ? quoted(*muse.firstLine, page) : "an empty muse");
 }
 
 }  // namespace
 
-std::optional<NextRun> nextRun(const std::string& directory, int dataFd) {
+std::optional<NextRun> nextRun(const std::string& directory, int dataFd,
+                               std::optional<CodePage> namedPage) {
   NullConsole null;
   FileTable files(directory);
+  files.codePage = namedPage;
   ErrorTrap trap;
   RunState state;
   StepContext ctx{null.console, files, trap, state, std::string(1, '\n')};
@@ -79,6 +81,7 @@ std::optional<NextRun> nextRun(const std::string& directory, int dataFd) {
   try {
     readHeader(headerReaderOf(ctx));
     next.headerEnd = state.HeaderEnd;
+    next.page = runCodePage(files);
     positionAtPointer(ctx);
     // Only a rewind moves the pointer of a run that does not start at the first muse.
     next.pastTheEnd = !state.Wrapped && state.Pointer != next.line;
@@ -123,7 +126,7 @@ std::string nextRunText(const NextRun& next, const std::string& pointerName) {
   }
   for (std::size_t k = 0; k < next.muses.size(); ++k) {
     if (k > 0) text += ", then at ";
-    text += museText(next.muses[k], next.headerEnd);
+    text += museText(next.muses[k], next.headerEnd, next.page);
   }
   return text;
 }

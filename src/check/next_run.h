@@ -29,12 +29,14 @@ struct NextRun {
   // them.
   std::optional<int> stopCode;
   Location stopAt = 0;
-  bool stopsOnPointer = false;  // the stop is in the pointer file's load
+  bool stopsOnPointer = false;     // the stop is in the pointer file's load
+  CodePage page = CodePage::k437;  // the code page the muses show in
 };
 
 // None when the RIDIZUDI.TXT of `directory` is not the file open on `dataFd`: a run there reads
-// another file, or none.
-std::optional<NextRun> nextRun(const std::string& directory, int dataFd);
+// another file, or none. `namedPage` is the code page the user named, if any.
+std::optional<NextRun> nextRun(const std::string& directory, int dataFd,
+                               std::optional<CodePage> namedPage);
 
 // The note that tells it: "the next run starts at line 84: "A borrowed lantern ..."", with what
 // the pointer file `pointerName` made of it first where that tells more; empty when the run

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "text/cp437.h"
+#include "text/codepage.h"
 
 namespace ridizudi::check {
 
@@ -13,7 +13,7 @@ constexpr std::size_t kLongestQuote = 60;
 
 }  // namespace
 
-std::string quoted(const std::string& text) {
+std::string quoted(const std::string& text, CodePage page) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string shown = "\"";
   for (std::size_t i = 0; i < text.size() && i < kLongestQuote; ++i) {
@@ -27,7 +27,7 @@ std::string quoted(const std::string& text) {
     } else if (c < 0x7F) {
       shown += static_cast<char>(c);
     } else {
-      shown += cp437Utf8(c);
+      shown += glyphUtf8(page, c);
     }
   }
   if (text.size() > kLongestQuote) shown += "...";

@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "text/codepage.h"
+
 namespace ridizudi::check {
 
-// In double quotes, each byte as the program shows it, in UTF-8 (its PC glyph), control bytes
-// written out (\n, \r, \x1B), a long text cut short with "...".
-std::string quoted(const std::string& text);
+// In double quotes, each byte as the program shows it, in UTF-8 (its glyph in `page`), control
+// bytes written out (\n, \r, \x1B), a long text cut short with "...".
+std::string quoted(const std::string& text, CodePage page);
 
 // A file name as a shell reads it: as it is when it holds only characters that a shell takes as
 // they are, else in single quotes.

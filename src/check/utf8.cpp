@@ -1,6 +1,6 @@
 #include "check/utf8.h"
 
-#include "text/cp437.h"
+#include "text/codepage.h"
 #include "text/dataform.h"
 #include "text/plainforms.h"
 #include "text/utf8sequence.h"
@@ -38,7 +38,7 @@ Utf8Letters utf8Letters(std::string_view text) {
   // Box and block signs of a PC file pair into characters that have no code: as in the program's
   // choice of a form, only a character with a code or a plain form tells UTF-8 text.
   bool readable = false;
-  decodeUtf8Text(text, [&readable](const DecodedCluster& cluster) {
+  decodeUtf8Text(text, CodePage::k437, [&readable](const DecodedCluster& cluster) {
     if (cluster.fate == GlyphFate::Exact || cluster.fate == GlyphFate::Plain) readable = true;
   });
   return readable ? letters : Utf8Letters{};
@@ -77,8 +77,9 @@ std::optional<ActedOnCode> actedOnCodeShowing(std::string_view utf8) {
     return std::nullopt;
   }
   const char32_t cp = codePointOf(p, start.length);
+  // The acted-on codes are below 128, where every page shows the same glyphs.
   for (int code : kActedOnCodes) {
-    if (cp437Glyph(static_cast<std::uint8_t>(code)) == cp)
+    if (glyphOf(CodePage::k437, static_cast<std::uint8_t>(code)) == cp)
       return ActedOnCode{code, meaningOf(code)};
   }
   return std::nullopt;

@@ -223,6 +223,12 @@ void TextScreen::showCursor() {
   cursorVisible_ = true;
 }
 
+void TextScreen::setCodePage(CodePage page) {
+  if (page == codePage_) return;
+  ++changes_;
+  codePage_ = page;
+}
+
 // The character written into column 80 moves the cursor on at once, before anything else prints.
 void TextScreen::advance() {
   if (++column_ > kColumns) newLine();

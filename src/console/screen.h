@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/values.h"
+#include "text/codepage.h"
 
 namespace ridizudi {
 
@@ -42,6 +43,8 @@ class TextScreen {
   void putChar(int code);
   void newLine();     // column 1 of the next row, scrolling from rows 24 and 25
   void showCursor();  // the end of the run shows it again
+  // The code page the cells' codes show their glyphs in: the run's, once the data file tells it.
+  void setCodePage(CodePage page);
 
   Cells cells() const;  // rows 1 to 25 in order
   const Cell& cell(int row, int column) const;
@@ -49,6 +52,7 @@ class TextScreen {
   int cursorColumn() const { return column_; }
   bool cursorVisible() const { return cursorVisible_; }
   std::uint8_t attribute() const { return attribute_; }
+  CodePage codePage() const { return codePage_; }
   // Goes up with every change of the cells, the cursor or its visibility: a screen whose count is
   // the same as before shows the same.
   std::uint64_t changes() const { return changes_; }
@@ -70,6 +74,7 @@ class TextScreen {
   int column_ = 1;
   bool cursorVisible_ = false;
   std::uint8_t attribute_ = kNormalAttribute;
+  CodePage codePage_ = CodePage::k437;
   std::uint64_t changes_ = 0;
   std::function<void()> bell_;
 };

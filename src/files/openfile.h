@@ -56,7 +56,7 @@ struct EntryName {
 // chunk at a time and transformed a line at a time into the bytes the readers take, which end
 // with an end mark where the file's bytes end.
 struct FormReading {
-  explicit FormReading(DataForm form) : form(form), decoder(form) {}
+  FormReading(DataForm form, CodePage page) : form(form), decoder(form, page) {}
   DataForm form;
   FormDecoder decoder;
   std::unique_ptr<char[]> raw;        // a chunk of the file's own bytes
@@ -88,9 +88,10 @@ struct SeqFile {
   char* bytes = nullptr;              // the bytes in hand: the chunk's, or the transformed ones
   std::unique_ptr<FormReading> form;  // none for a file read byte for byte
   bool formToDecide = false;          // a data file whose first fetch decides its form
-  std::size_t pos = 0;                // next byte to take
-  std::size_t limit = 0;              // end of the records in `chunk`
-  std::uint64_t nextOffset = 0;       // where the next chunk starts in the file
+  std::optional<CodePage>* runPage = nullptr;  // its table's code page, decided there if none
+  std::size_t pos = 0;                         // next byte to take
+  std::size_t limit = 0;                       // end of the records in `chunk`
+  std::uint64_t nextOffset = 0;                // where the next chunk starts in the file
   std::uint64_t readLimit =
       std::numeric_limits<std::uint64_t>::max();  // the file is read as if it ended here
   bool ended = false;  // no more data, or the end mark was taken; never cleared

@@ -212,7 +212,9 @@ void openFile(FileTable& files, int number, std::string_view name, FileMode mode
 void openDataFile(FileTable& files, int number, std::string_view name) {
   openFile(files, number, name, FileMode::Input);
   // Decided at the first fetch, which reads nothing more than a PC file's does.
-  findFile(files, number)->formToDecide = true;
+  SeqFile* f = findFile(files, number);
+  f->formToDecide = true;
+  f->runPage = &files.codePage;
 }
 
 bool isFileOf(FileTable& files, int number, int fd) {

@@ -32,6 +32,9 @@ struct FileTable {
   std::string directory;
   FileSystem& fs;
   std::vector<std::unique_ptr<SeqFile>> open;
+  // The run's code page: the one the user named, else the one the data file's first opening
+  // decides, which every later opening keeps.
+  std::optional<CodePage> codePage;
 };
 
 // Every operation raises a RunError (runerror.h) with the file layer's codes on failure.
@@ -43,6 +46,9 @@ void openDataFile(FileTable& files, int number, std::string_view name);
 // The form a file open for reading is read in; a PC file's unless openDataFile found another.
 // Fetches the file's window when nothing has been read yet, raising as atEnd would.
 DataForm dataFormOf(FileTable& files, int number);
+// The code page the run shows its screen in: 437 until the user names one or a data file's
+// window has been read.
+CodePage runCodePage(const FileTable& files);
 // Reads a file open for reading, from where it stands, as if it ended after its first `most`
 // bytes (a whole number of records), so that a huge file costs no more than its start.
 void readAtMost(FileTable& files, int number, std::uint64_t most);

@@ -114,9 +114,12 @@ bool loadChunk(SeqFile& f) {
                                                  std::min<std::uint64_t>(left, kChunkSize));
   if (std::exchange(f.formToDecide, false)) {
     static_assert(kChunkSize >= kFormWindow);
-    const DataForm form = decideDataForm({f.chunk.get(), got});
+    const std::string_view window(f.chunk.get(), got);
+    const DataForm form = decideDataForm(window);
+    std::optional<CodePage>& page = *f.runPage;
+    if (!page) page = CodePage::k437;
     if (!form.isPc()) {
-      f.form = std::make_unique<FormReading>(form);
+      f.form = std::make_unique<FormReading>(form, *page);
       f.form->raw = std::move(f.chunk);
       f.form->rawLimit = got;
       f.form->rawNext = got;
@@ -273,6 +276,10 @@ bool readLineIs(SeqFile& f, std::optional<std::string_view> wanted) {
 void readAtMost(FileTable& files, int number, std::uint64_t most) {
   SeqFile& f = inputFile(files, number);
   f.readLimit = most / kRecordSize * kRecordSize;
+}
+
+CodePage runCodePage(const FileTable& files) {
+  return files.codePage.value_or(CodePage::k437);
 }
 
 DataForm dataFormOf(FileTable& files, int number) {

@@ -1,6 +1,6 @@
 #include "platform/keys.h"
 
-#include "text/cp437.h"
+#include "text/codepage.h"
 
 namespace ridizudi {
 
@@ -103,16 +103,17 @@ Step decodeEscape(std::string_view bytes, bool inputIdle) {
   return {character(kEscape), 1};  // ESC then another key (Alt held): two keys
 }
 
-// The code-page-437 code that shows `codePoint`, or '?' when no code does.
-std::uint8_t codeOf(char32_t codePoint) {
+// The code of `page` from 128 up that shows `codePoint`, or '?' when no code does.
+std::uint8_t codeOf(char32_t codePoint, CodePage page) {
+  const GlyphTable& glyphs = glyphsOf(page);
   for (int code = kFirstNonAscii; code < 256; ++code) {
-    if (kCp437Glyphs[code] == codePoint) return static_cast<std::uint8_t>(code);
+    if (glyphs[code] == codePoint) return static_cast<std::uint8_t>(code);
   }
   return kUnknownCharacter;
 }
 
 // One UTF-8 character as one key.
-Step decodeUtf8(std::string_view bytes, bool inputIdle) {
+Step decodeUtf8(std::string_view bytes, bool inputIdle, CodePage page) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
   std::size_t length = 0;
   char32_t codePoint = 0;
@@ -134,14 +135,14 @@ Step decodeUtf8(std::string_view bytes, bool inputIdle) {
     if ((byte & 0xc0) != 0x80) return {character(kUnknownCharacter), i};
     codePoint = (codePoint << 6) | (byte & 0x3f);
   }
-  return {character(codeOf(codePoint)), length};
+  return {character(codeOf(codePoint, page)), length};
 }
 
-Step decodeOne(std::string_view bytes, bool inputIdle) {
+Step decodeOne(std::string_view bytes, bool inputIdle, CodePage page) {
   const auto first = static_cast<unsigned char>(bytes[0]);
   if (first == kEscape) return decodeEscape(bytes, inputIdle);
   if (first == kDelByte) return {character(kBackspace), 1};
-  if (first >= kFirstNonAscii) return decodeUtf8(bytes, inputIdle);
+  if (first >= kFirstNonAscii) return decodeUtf8(bytes, inputIdle, page);
   return {character(first), 1};
 }
 
@@ -153,14 +154,15 @@ void KeyDecoder::feed(std::string_view bytes) {
 
 std::optional<KeyPress> KeyDecoder::next(bool inputIdle) {
   if (pending_.empty()) return std::nullopt;
-  const Step step = decodeOne(pending_, inputIdle);
+  const Step step = decodeOne(pending_, inputIdle, page_);
   if (step.used == 0) return std::nullopt;
   pending_.erase(0, step.used);
   return step.key;
 }
 
-std::vector<KeyPress> decodeKeys(std::string_view bytes) {
+std::vector<KeyPress> decodeKeys(std::string_view bytes, CodePage page) {
   KeyDecoder decoder;
+  decoder.setCodePage(page);
   decoder.feed(bytes);
   std::vector<KeyPress> keys;
   while (std::optional<KeyPress> key = decoder.next(true)) keys.push_back(*key);

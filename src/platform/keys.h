@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "text/codepage.h"
 
 namespace ridizudi {
 
@@ -38,12 +39,15 @@ class KeyDecoder {
   // is taken as it stands: a lone ESC is the Escape key.
   std::optional<KeyPress> next(bool inputIdle);
   bool empty() const { return pending_.empty(); }
+  // A character typed becomes its code in `page` (the screen's), or '?'.
+  void setCodePage(CodePage page) { page_ = page; }
 
  private:
   std::string pending_;
+  CodePage page_ = CodePage::k437;
 };
 
 // Every key in `bytes`, taken as all the input there is.
-std::vector<KeyPress> decodeKeys(std::string_view bytes);
+std::vector<KeyPress> decodeKeys(std::string_view bytes, CodePage page = CodePage::k437);
 
 }  // namespace ridizudi

@@ -6,7 +6,7 @@
 
 #include "platform/cursor_move.h"
 #include "platform/rendition.h"
-#include "text/cp437.h"
+#include "text/codepage.h"
 
 namespace ridizudi {
 
@@ -74,7 +74,8 @@ struct Layout {
 
   // A cell that an erase gives: a blank glyph in a look that the erase fills with.
   bool erasable(Cell cell) const {
-    return cp437Glyph(cell.code) == U' ' && erasedCellsLook(lookOf(cell.attribute, traits), traits);
+    return glyphOf(next.page, cell.code) == U' ' &&
+           erasedCellsLook(lookOf(cell.attribute, traits), traits);
   }
 
   // An erase in this attribute may also reach the cells of a larger terminal beyond the model:
@@ -96,7 +97,7 @@ struct Layout {
     for (int between = from.column; between < column; ++between) {
       const Cell& shownCell = cell(row, between);
       if (shownCell.attribute != *pen.rendition) return cheapestMove(from, to);
-      appendUtf8(rewrite, cp437Glyph(shownCell.code));
+      appendUtf8(rewrite, glyphOf(next.page, shownCell.code));
     }
     return cheapestMove(from, to, rewrite);
   }
@@ -162,7 +163,7 @@ struct Painter {
   void write(std::string& out, Pen& pen, int row, int column) const {
     moveTo(out, pen, row, column);
     setRendition(out, pen, cell(row, column).attribute);
-    appendUtf8(out, cp437Glyph(cell(row, column).code));
+    appendUtf8(out, glyphOf(layout.next.page, cell(row, column).code));
     pen.cursor = after(row, column);
   }
 
@@ -336,7 +337,8 @@ Estimate estimate(const Layout& layout, const Frame& last, std::uint8_t fill) {
 }  // namespace
 
 Frame frameOf(const TextScreen& screen) {
-  return {screen.cells(), screen.cursorRow(), screen.cursorColumn(), screen.cursorVisible()};
+  return {screen.cells(), screen.cursorRow(), screen.cursorColumn(), screen.cursorVisible(),
+          screen.codePage()};
 }
 
 Rendered renderFrameFrom(const std::optional<Frame>& last, std::optional<std::uint8_t> pen,
@@ -346,7 +348,8 @@ Rendered renderFrameFrom(const std::optional<Frame>& last, std::optional<std::ui
   std::string out;
   Painted painted;
   bool cursorShown = false;
-  if (!last) {
+  // In another code page the same codes may show other glyphs: the terminal is drawn anew.
+  if (!last || last->page != next.page) {
     // The terminal's content, cursor and pen are not known.
     out += kCursorHidden;
     painted = clearAndPaint(layout, fill, Pen{});
@@ -409,7 +412,7 @@ namespace {
 bool holdsSomething(const Frame& frame, int row, int columns) {
   for (int column = 1; column <= columns; ++column) {
     const Cell cell = frame.cells[indexOf(row, column)];
-    if (cp437Glyph(cell.code) != U' ' || cell.attribute != kNormalAttribute) return true;
+    if (glyphOf(frame.page, cell.code) != U' ' || cell.attribute != kNormalAttribute) return true;
   }
   return false;
 }
@@ -427,7 +430,7 @@ int cellsToWrite(const Frame& frame, int row, int columns, TerminalTraits traits
   int used = columns;
   while (used > 0) {
     const Cell cell = frame.cells[indexOf(row, used)];
-    if (cp437Glyph(cell.code) != U' ' || lookOf(cell.attribute, traits) != Look{}) break;
+    if (glyphOf(frame.page, cell.code) != U' ' || lookOf(cell.attribute, traits) != Look{}) break;
     --used;
   }
   return used;
@@ -465,7 +468,7 @@ std::string closingBytes(const Frame& frame, TerminalSize size, TerminalTraits t
         const Look cellLook = lookOf(cell.attribute, traits);
         out += lookChange(look, cellLook, traits);
         look = cellLook;
-        appendUtf8(out, cp437Glyph(cell.code));
+        appendUtf8(out, glyphOf(frame.page, cell.code));
       }
       atRowStart = written == 0;
     }

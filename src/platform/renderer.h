@@ -12,12 +12,14 @@
 
 namespace ridizudi {
 
-// What the terminal shows: the cells, the cursor and whether it is visible.
+// What the terminal shows: the cells, the cursor and whether it is visible, and the code page the
+// cells show their glyphs in.
 struct Frame {
   Cells cells{};
   int cursorRow = 1;     // 1-25
   int cursorColumn = 1;  // 1-80
   bool cursorVisible = false;
+  CodePage page = CodePage::k437;
   friend bool operator==(const Frame&, const Frame&) = default;
 };
 
@@ -28,9 +30,10 @@ Frame frameOf(const TextScreen& screen);
 // and visibility. Where the terminal erases in the current background, blanks are made by ED, EL
 // or ECH when that is shorter; elsewhere they are written out. Without a last frame (the start, a
 // resize, a resume) the terminal is cleared once and every cell that the clear does not give is
-// written. Only the top-left part of the model that fits `size` is written, and the cells of a
-// larger terminal beyond the model keep its own colours; the cursor is clipped into the part that
-// fits. Identical frames give no bytes. The pen is taken as not known at the start.
+// written; so is every cell when the code page changes. Only the top-left part of the model that
+// fits `size` is written, and the cells of a larger terminal beyond the model keep its own colours;
+// the cursor is clipped into the part that fits. Identical frames give no bytes. The pen is taken
+// as not known at the start.
 std::string renderFrame(const std::optional<Frame>& last, const Frame& next, TerminalSize size,
                         TerminalTraits traits);
 

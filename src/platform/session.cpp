@@ -55,6 +55,7 @@ TerminalSession::~TerminalSession() {
 }
 
 void TerminalSession::present(const TextScreen& screen) {
+  keyboard_.setCodePage(screen.codePage());
   carryOut(screen, false);
 }
 

@@ -26,6 +26,8 @@ class TtyKeyboard : public Keyboard {
   // Sleeps in one wait that a signal ends, keys not; a mark other than the break's does not keep
   // it from sleeping.
   void waitForBreak(double seconds) override;
+  // Characters typed become their codes in the screen's code page.
+  void setCodePage(CodePage page) { decoder_.setCodePage(page); }
 
  private:
   // Moves one byte from the terminal into the decoder; false when none is waiting.

@@ -9,7 +9,7 @@
 #include <optional>
 #include <utility>
 
-#include "text/cp437.h"
+#include "text/codepage.h"
 #include "text/plainforms.h"
 #include "text/rulebytes.h"
 #include "text/utf8sequence.h"
@@ -43,8 +43,9 @@ struct FormDecoder::Sink {
   std::vector<std::uint64_t>* rawEnds;
 };
 
-FormDecoder::FormDecoder(DataForm form, std::function<void(const DecodedCluster&)> tell)
-    : form_(form), tell_(std::move(tell)) {}
+FormDecoder::FormDecoder(DataForm form, CodePage page,
+                         std::function<void(const DecodedCluster&)> tell)
+    : form_(form), page_(page), tell_(std::move(tell)) {}
 
 void FormDecoder::putOne(char byte, std::uint64_t behind, Sink& sink) {
   // A line ended by LF alone ends as a PC line does.
@@ -88,13 +89,13 @@ constexpr std::size_t kMostKept = 4096;
 const CharacterCodes& FormDecoder::codesOfOne(char32_t cp, std::string_view utf8) {
   if (single_.size() >= kMostKept) single_.clear();  // a file of very many different ones
   auto [it, added] = single_.try_emplace(cp);
-  if (added) it->second = codesOf({cp}, utf8);
+  if (added) it->second = codesOf({cp}, utf8, page_);
   return it->second;
 }
 
 const CharacterCodes& FormDecoder::codesOfCluster() {
   if (clusterPoints_.size() == 1) return codesOfOne(clusterPoints_[0], cluster_);
-  multiple_ = codesOf(clusterPoints_, cluster_);
+  multiple_ = codesOf(clusterPoints_, cluster_, page_);
   return multiple_;
 }
 
@@ -328,10 +329,10 @@ std::string FormDecoder::decodeText(std::string_view text) {
   return out;
 }
 
-std::string decodeUtf8Text(std::string_view text,
+std::string decodeUtf8Text(std::string_view text, CodePage page,
                            const std::function<void(const DecodedCluster&)>& each) {
   // As in a UTF-8 file with CR LF ends, which changes no line end; with no end mark.
-  return FormDecoder(DataForm{false, true}, each).decodeText(text);
+  return FormDecoder(DataForm{false, true}, page, each).decodeText(text);
 }
 
 }  // namespace ridizudi

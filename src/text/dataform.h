@@ -34,11 +34,11 @@ struct DecodedCluster {
 // that work and memory stay bounded for each byte of a hostile file.
 constexpr std::size_t kLongestCharacter = 31;
 
-// Turns UTF-8 text (a line, or any run of bytes taken as a whole) into code page 437, as a data
-// file in the UTF-8 form is read, and tells `each` of every character that holds a byte of 0x80
-// or more, in order; ASCII characters stay as they are and are not told. A byte-order mark, every
-// U+FEFF and every other character that shows as nothing are dropped without being told.
-std::string decodeUtf8Text(std::string_view text,
+// Turns UTF-8 text (a line, or any run of bytes taken as a whole) into code page `page`, as a
+// data file in the UTF-8 form is read, and tells `each` of every character that holds a byte of
+// 0x80 or more, in order; ASCII characters stay as they are and are not told. A byte-order mark,
+// every U+FEFF and every other character that shows as nothing are dropped without being told.
+std::string decodeUtf8Text(std::string_view text, CodePage page,
                            const std::function<void(const DecodedCluster&)>& each = {});
 
 // The same transformation taken a piece of the file at a time, with what a later byte may still
@@ -46,8 +46,9 @@ std::string decodeUtf8Text(std::string_view text,
 // follow.
 class FormDecoder {
  public:
-  // `tell`, when given, hears of each character as decodeUtf8Text tells of it.
-  explicit FormDecoder(DataForm form, std::function<void(const DecodedCluster&)> tell = {});
+  // Characters become their codes in `page`; `tell`, when given, hears of each character as
+  // decodeUtf8Text tells of it.
+  FormDecoder(DataForm form, CodePage page, std::function<void(const DecodedCluster&)> tell = {});
 
   // Appends the transformed bytes of the next `raw` bytes of the file to `out`; with `rawEnds`,
   // appends beside each byte how many of the file's bytes lie behind it.
@@ -89,6 +90,7 @@ class FormDecoder {
   bool feedPlainLine(std::string_view raw, Sink& sink);
 
   DataForm form_;
+  CodePage page_;
   std::function<void(const DecodedCluster&)> tell_;
   std::uint64_t rawTaken_ = 0;
   // A UTF-8 sequence begun and not yet complete.

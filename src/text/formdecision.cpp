@@ -133,7 +133,7 @@ class Weigher {
       return true;
     auto [it, added] = known_.try_emplace(cp, false);
     if (added) {
-      const GlyphFate fate = codesOf({cp}, utf8).fate;
+      const GlyphFate fate = codesOf({cp}, utf8, CodePage::k437).fate;
       it->second = fate != GlyphFate::Unknown && fate != GlyphFate::Unmarked;
     }
     return it->second;

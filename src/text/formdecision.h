@@ -32,7 +32,7 @@ constexpr std::size_t kFormWindow = 65'536;
 
 struct DataForm {
   bool lfEnds = false;  // lines end in LF alone: a CR is put before each LF not after a CR
-  bool utf8 = false;    // UTF-8 text: each character becomes its code page 437 code
+  bool utf8 = false;    // UTF-8 text: each character becomes its code in the run's code page
   // A fortune collection: `%` lines close its fortunes as caret lines close muses.
   bool fortune = false;
   // None: a PC file, read byte for byte.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "text/cp437.h"
+#include "text/codepage.h"
 #include "text/plainforms.h"
 #include "text/utf8sequence.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "text/cp437.h"
+#include "text/codepage.h"
 #include "text/rulebytes.h"
 
 namespace ridizudi {
@@ -22,25 +22,35 @@ struct GlyphCode {
   char code;
 };
 
-// Every code but the acted-on ones, by its glyph, for a search by glyph.
-const std::vector<GlyphCode>& codesByGlyph() {
-  static const std::vector<GlyphCode> table = [] {
-    std::vector<GlyphCode> codes;
-    for (int code = 1; code < 256; ++code) {
-      if (std::find(kActedOnCodes.begin(), kActedOnCodes.end(), code) != kActedOnCodes.end()) {
-        continue;
-      }
-      codes.push_back({kCp437Glyphs[static_cast<std::size_t>(code)], static_cast<char>(code)});
+// Every code of a page but the acted-on ones, by its glyph, for a search by glyph. Where a page
+// shows one glyph at two codes (a picture and a code from 128 up), the code from 128 up comes
+// first: that is where the page's own text keeps the character.
+std::vector<GlyphCode> codesByGlyphOf(CodePage page) {
+  std::vector<GlyphCode> codes;
+  for (int code = 1; code < 256; ++code) {
+    if (std::find(kActedOnCodes.begin(), kActedOnCodes.end(), code) != kActedOnCodes.end()) {
+      continue;
     }
-    std::sort(codes.begin(), codes.end(),
-              [](const GlyphCode& a, const GlyphCode& b) { return a.glyph < b.glyph; });
-    return codes;
-  }();
-  return table;
+    codes.push_back({glyphOf(page, static_cast<std::uint8_t>(code)), static_cast<char>(code)});
+  }
+  std::sort(codes.begin(), codes.end(), [](const GlyphCode& a, const GlyphCode& b) {
+    if (a.glyph != b.glyph) return a.glyph < b.glyph;
+    return static_cast<unsigned char>(a.code) > static_cast<unsigned char>(b.code);
+  });
+  return codes;
 }
 
-std::optional<char> codeOf(char32_t glyph) {
-  const auto& codes = codesByGlyph();
+const std::vector<GlyphCode>& codesByGlyph(CodePage page) {
+  static const auto tables = [] {
+    std::array<std::vector<GlyphCode>, kCodePages.size()> all;
+    for (CodePage each : kCodePages) all[static_cast<std::size_t>(each)] = codesByGlyphOf(each);
+    return all;
+  }();
+  return tables[static_cast<std::size_t>(page)];
+}
+
+std::optional<char> codeOf(char32_t glyph, CodePage page) {
+  const auto& codes = codesByGlyph(page);
   auto it = std::lower_bound(codes.begin(), codes.end(), glyph,
                              [](const GlyphCode& entry, char32_t g) { return entry.glyph < g; });
   if (it == codes.end() || it->glyph != glyph) return std::nullopt;
@@ -214,7 +224,7 @@ std::optional<std::string_view> plainFormOf(char32_t character) {
   return it->form;
 }
 
-CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf8) {
+CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf8, CodePage page) {
   // What joins or selects nothing at the end is dropped: an emoji with its variation selector is
   // the emoji, a letter before a joiner the letter.
   std::size_t count = points.size();
@@ -228,14 +238,14 @@ CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf
     if (std::binary_search(std::begin(kDropped), std::end(kDropped), first)) {
       return {"", GlyphFate::Exact};
     }
-    if (auto code = codeOf(first)) return {std::string(1, *code), GlyphFate::Exact};
+    if (auto code = codeOf(first, page)) return {std::string(1, *code), GlyphFate::Exact};
   }
   // No code point decomposes to more than kLongestDecomposition, and a composition keeps the
   // decomposition, so a character of more never composes to one: it is not composed at all.
   std::optional<char32_t> single;
   if (count <= kLongestDecomposition) single = onlyCodePoint(composed(utf8));
   if (single) {
-    if (auto code = codeOf(*single)) return {std::string(1, *code), GlyphFate::Exact};
+    if (auto code = codeOf(*single, page)) return {std::string(1, *code), GlyphFate::Exact};
     if (auto code = pictureStandInOf(*single)) return {std::string(1, *code), GlyphFate::Plain};
     if (auto plain = plainFormOf(*single)) return {std::string(*plain), GlyphFate::Plain};
   }
@@ -243,7 +253,7 @@ CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf
   // another sign, often its opposite (an arrow with a stroke), and shows as none.
   const char32_t base = baseOf(first);
   if (isLetter(base)) {
-    if (auto code = codeOf(base)) return {std::string(1, *code), GlyphFate::Unmarked};
+    if (auto code = codeOf(base, page)) return {std::string(1, *code), GlyphFate::Unmarked};
     if (auto plain = plainFormOf(base)) return {std::string(*plain), GlyphFate::Plain};
   }
   return {std::string(1, kUnknown), GlyphFate::Unknown};

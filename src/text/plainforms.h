@@ -1,4 +1,4 @@
-// What a character of UTF-8 text becomes in code page 437: the code whose glyph it is, a plain
+// What a character of UTF-8 text becomes in a code page: the code whose glyph it is, a plain
 // form, the letter without its marks, or '?'; or nothing, for a character that shows as nothing.
 // A plain form is what "plain" means here and in the forms: the ASCII stand-in for a character
 // that the code page lacks (' for a curly quote), or the code of the picture an emoji stands for.
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/codepage.h"
 #include "text/rulebytes.h"
 
 namespace ridizudi {
@@ -36,12 +37,12 @@ struct CharacterCodes {
   GlyphFate fate = GlyphFate::Exact;
 };
 
-// One character, of code points `points` and bytes `utf8`: its code, else its plain form, else
-// the code of the letter it decomposes to, else '?'. No character becomes a code that the reader
-// or the screen acts on. A character that shows as nothing (a zero-width space, a soft hyphen, a
-// byte-order mark, a mark of writing direction, a joiner that joins nothing) becomes no code,
-// and joiners and variation selectors at the end of a character are dropped from it.
-CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf8);
+// One character, of code points `points` and bytes `utf8`, in `page`: its code, else its plain
+// form, else the code of the letter it decomposes to, else '?'. No character becomes a code that
+// the reader or the screen acts on. A character that shows as nothing (a zero-width space, a soft
+// hyphen, a byte-order mark, a mark of writing direction, a joiner that joins nothing) becomes no
+// code, and joiners and variation selectors at the end of a character are dropped from it.
+CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf8, CodePage page);
 
 // The plain form of one code point, if it has one; codesOf takes it where the code page lacks
 // the character.

@@ -6,8 +6,11 @@
 #include <set>
 #include <vector>
 
+#include "app/errorline.h"
 #include "app/handlers.h"
+#include "app/screens.h"
 #include "app_fixture.h"
+#include "text/codepage.h"
 
 namespace ridizudi::testing {
 namespace {
@@ -40,6 +43,30 @@ TEST(NoticeScreen, DrawsBannerFrameAndTextsThenWaits) {
   EXPECT_FALSE(bench.fake.console.screen.cursorVisible());
   EXPECT_EQ(attributeText(bench.fake.console.screen, 3), std::string(kColumns, '.'));
   EXPECT_TRUE(bench.fake.keyboard.keys.empty());  // the wait took the key
+}
+
+// The program's own texts and the notice's frame are drawn before the data file tells the run's
+// code page, and stay on the screen after: each of their codes shows one glyph in every page.
+TEST(NoticeScreen, TheProgramsTextsLookTheSameInEveryCodePage) {
+  NoticeBench bench;
+  bench.fake.keyboard.type("k");
+  showNotice(bench.ctx);
+  std::set<std::uint8_t> codes;
+  for (const Cell& cell : bench.fake.console.screen.cells()) codes.insert(cell.code);
+  std::vector<std::string_view> texts = {
+      kBanner,           kFindingMessage,     kStatusTitle, kDataFileMissingText,
+      kMissingCaretText, kNoClosingCaretText, kNoLineNumber};
+  for (const NoticeLine& line : kNoticeLines) texts.push_back(line.text);
+  for (int code = 0; code < 256; ++code) texts.push_back(errorMessage(code));
+  for (std::string_view text : texts) {
+    for (char c : text) codes.insert(static_cast<std::uint8_t>(c));
+  }
+  for (std::uint8_t code : codes) {
+    for (CodePage page : kCodePages) {
+      EXPECT_EQ(glyphOf(page, code), glyphOf(CodePage::k437, code))
+          << "code " << int(code) << " in " << pageNumber(page);
+    }
+  }
 }
 
 TEST(NoticeScreen, TextsFitTheirPlaces) {

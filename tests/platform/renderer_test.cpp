@@ -10,7 +10,7 @@
 #include "platform/rendition.h"
 #include "support/shown_frame.h"
 #include "support/vterm_screen.h"
-#include "text/cp437.h"
+#include "text/codepage.h"
 
 namespace ridizudi {
 namespace {
@@ -520,6 +520,28 @@ TEST_P(RendererEffect, RandomPairsOfFrames) {
   }
 }
 
+// The same codes show other glyphs in another code page: a present after a change of page, with
+// or without other changes, leaves every cell showing its glyph in the new page.
+TEST_P(RendererEffect, AChangeOfCodePageShowsEveryCellInItsNewGlyph) {
+  std::mt19937 random(866);
+  for (const TerminalSize size : kSizes) {
+    SCOPED_TRACE(sizeName(size));
+    VtermScreen terminal(size.rows, size.columns, erase());
+    terminal.feed(enterBytes());
+    Renderer renderer(size, traits());
+    Frame frame = randomFrame(random);
+    terminal.feed(renderer.present(frame));
+    for (int step = 0; step < 2 * static_cast<int>(kCodePages.size()); ++step) {
+      frame.page = kCodePages[static_cast<std::size_t>(step + 1) % kCodePages.size()];
+      if (step % 2 == 1) frame = changedFrame(frame, random);
+      SCOPED_TRACE("page " + std::to_string(pageNumber(frame.page)));
+      terminal.feed(renderer.present(frame));
+      expectShows(terminal, frame, traits());
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
 TEST_P(RendererEffect, TheLastColumnOfTheLastRowDoesNotScroll) {
   for (const TerminalSize size : kSizes) {
     SCOPED_TRACE(sizeName(size));
@@ -706,7 +728,8 @@ TEST_P(RendererEffect, TheEndShowsTheRowsBelowInTheirLooks) {
             cell = frame->cells[indexOf(modelRow, column)];
             look = lookOf(cell.attribute, traits());
           }
-          if (!cellShows(terminal, row, column, cp437Glyph(cell.code), look) && ++mismatches < 5) {
+          if (!cellShows(terminal, row, column, glyphOf(frame->page, cell.code), look) &&
+              ++mismatches < 5) {
             ADD_FAILURE() << "terminal cell " << row << "," << column << " for model row "
                           << modelRow << ": \"" << terminal.text(row, column) << "\" fg "
                           << terminal.foreground(row, column) << " bg "

@@ -78,5 +78,22 @@ TEST(ScreenText, ReadsTheScreenModel) {
   EXPECT_EQ(screenText(screen), "first\n\n♥ heart\n");
 }
 
+// The same codes in the page the screen is set to; a change of page is a change of the screen.
+TEST(ScreenText, ShowsTheScreensCodePage) {
+  TextScreen screen;
+  screen.putChar(3);
+  screen.printString("\x86\xE0\xF1");
+  EXPECT_EQ(screenText(screen), "♥åα±\n");
+  const std::uint64_t before = screen.changes();
+  screen.setCodePage(CodePage::k866);
+  EXPECT_GT(screen.changes(), before);
+  EXPECT_EQ(screenText(screen), "♥Жрё\n");
+  screen.setCodePage(CodePage::k737);
+  EXPECT_EQ(screenText(screen), "♥Ηω±\n");
+  const std::uint64_t same = screen.changes();
+  screen.setCodePage(CodePage::k737);
+  EXPECT_EQ(screen.changes(), same);
+}
+
 }  // namespace
 }  // namespace ridizudi

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "text/cp437.h"
+#include "text/codepage.h"
 
 namespace ridizudi::testing {
 
@@ -13,7 +13,7 @@ inline std::string asLinuxText(const std::string& pc) {
     const auto b = static_cast<unsigned char>(pc[i]);
     if (b == '\r' && i + 1 < pc.size() && pc[i + 1] == '\n') continue;
     if (b >= 0x80) {
-      appendUtf8(text, kCp437Glyphs[b]);
+      appendUtf8(text, glyphsOf(CodePage::k437)[b]);
     } else {
       text.push_back(static_cast<char>(b));
     }

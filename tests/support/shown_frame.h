@@ -8,7 +8,7 @@
 #include "platform/renderer.h"
 #include "platform/rendition.h"
 #include "support/vterm_screen.h"
-#include "text/cp437.h"
+#include "text/codepage.h"
 
 namespace ridizudi::testing {
 
@@ -43,7 +43,8 @@ inline void expectShows(const VtermScreen& terminal, const Frame& frame,
       }
       const Cell cell = frame.cells[static_cast<std::size_t>(row - 1) * kColumns + (column - 1)];
       const Look look = lookOf(cell.attribute, traits);
-      if (!cellShows(terminal, row, column, cp437Glyph(cell.code), look) && ++mismatches < 5) {
+      if (!cellShows(terminal, row, column, glyphOf(frame.page, cell.code), look) &&
+          ++mismatches < 5) {
         ADD_FAILURE() << "cell " << row << "," << column << ": model code " << int(cell.code)
                       << " attribute " << int(cell.attribute) << ", terminal \""
                       << terminal.text(row, column) << "\" fg " << terminal.foreground(row, column)

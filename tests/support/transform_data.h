@@ -14,7 +14,7 @@ namespace ridizudi {
 // the byte 0x1A, so that the file ends where its bytes end.
 inline std::string transformData(std::string_view bytes, DataForm form) {
   if (form.isPc()) return std::string(bytes);
-  FormDecoder decoder(form);
+  FormDecoder decoder(form, CodePage::k437);
   std::string out;
   decoder.feed(bytes, out);
   decoder.finish(out);

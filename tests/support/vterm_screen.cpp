@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "text/cp437.h"
+#include "text/codepage.h"
 
 namespace ridizudi::testing {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/transform_data.h"
-#include "text/cp437.h"
+#include "text/codepage.h"
 #include "text/random_text.h"
 #include "text/utf8sequence.h"
 
@@ -106,7 +106,7 @@ std::string fateName(GlyphFate fate) {
 // The code whose glyph `cp` is, as the glyph table says.
 std::string codeWithGlyph(char32_t cp) {
   for (int code = 1; code < 256; ++code) {
-    if (kCp437Glyphs[static_cast<std::size_t>(code)] == cp)
+    if (glyphsOf(CodePage::k437)[static_cast<std::size_t>(code)] == cp)
       return std::string(1, static_cast<char>(code));
   }
   return "none";
@@ -167,10 +167,11 @@ TEST(DataFormTest, EachCharacterBecomesItsCodeItsPlainFormItsLetterOrAQuestionMa
   for (const ClusterCase& c : cases) {
     std::vector<DecodedCluster> told;
     std::vector<std::string> texts;
-    const std::string out = decodeUtf8Text(c.text, [&](const DecodedCluster& cluster) {
-      told.push_back(cluster);
-      texts.emplace_back(cluster.text);
-    });
+    const std::string out =
+        decodeUtf8Text(c.text, CodePage::k437, [&](const DecodedCluster& cluster) {
+          told.push_back(cluster);
+          texts.emplace_back(cluster.text);
+        });
     EXPECT_EQ(out, c.codes) << c.text;
     ASSERT_EQ(told.size(), 1u) << c.text;
     EXPECT_EQ(texts[0], c.text);
@@ -211,7 +212,9 @@ TEST(DataFormTest, PastedCharactersShowAsThePictureABlankOrNothing) {
   };
   for (const ClusterCase& c : pictures) {
     std::vector<DecodedCluster> told;
-    EXPECT_EQ(decodeUtf8Text(c.text, [&](const DecodedCluster& d) { told.push_back(d); }), c.codes)
+    EXPECT_EQ(
+        decodeUtf8Text(c.text, CodePage::k437, [&](const DecodedCluster& d) { told.push_back(d); }),
+        c.codes)
         << c.text;
     ASSERT_EQ(told.size(), 1u) << c.text;
     EXPECT_EQ(fateName(told[0].fate), fateName(c.fate)) << c.text;
@@ -219,7 +222,7 @@ TEST(DataFormTest, PastedCharactersShowAsThePictureABlankOrNothing) {
   std::vector<char32_t> blanks = {0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
   for (char32_t cp = 0x2000; cp <= 0x200A; ++cp) blanks.push_back(cp);
   for (char32_t cp : blanks) {
-    EXPECT_EQ(decodeUtf8Text("a" + utf8Of(cp) + "b"), "a b")
+    EXPECT_EQ(decodeUtf8Text("a" + utf8Of(cp) + "b", CodePage::k437), "a b")
         << std::hex << static_cast<std::uint32_t>(cp);
     EXPECT_TRUE(isDroppedOrBlank(cp)) << std::hex << static_cast<std::uint32_t>(cp);
   }
@@ -233,7 +236,7 @@ TEST(DataFormTest, PastedCharactersShowAsThePictureABlankOrNothing) {
     std::vector<GlyphFate> fates;
     const std::string out =
         decodeUtf8Text(c + "x" + c + c + "y" + c + "\r\n" + c + "\xC3\xA9" + c + "\r\n" + c,
-                       [&](const DecodedCluster& d) { fates.push_back(d.fate); });
+                       CodePage::k437, [&](const DecodedCluster& d) { fates.push_back(d.fate); });
     EXPECT_EQ(out, "xy\r\n" + codeWithGlyph(U'\u00E9') + "\r\n");
     // What is told of the letters they follow says they show as they are.
     for (GlyphFate fate : fates) EXPECT_EQ(fateName(fate), "exact");
@@ -242,7 +245,7 @@ TEST(DataFormTest, PastedCharactersShowAsThePictureABlankOrNothing) {
     EXPECT_FALSE(isDroppedOrBlank(cp)) << std::hex << static_cast<std::uint32_t>(cp);
   }
   // A selector or a joiner that has nothing before it selects and joins nothing either.
-  EXPECT_EQ(decodeUtf8Text("\r\n\xEF\xB8\x8F\xE2\x80\x8D\r\n"), "\r\n\r\n");
+  EXPECT_EQ(decodeUtf8Text("\r\n\xEF\xB8\x8F\xE2\x80\x8D\r\n", CodePage::k437), "\r\n\r\n");
 }
 
 // The signs of Latin-1 that code page 437 has keep their codes there, for codes come first; the
@@ -253,7 +256,7 @@ TEST(DataFormTest, PlainFormsAreAsciiNoLongerThanTheCharacterAndComeAfterCodes) 
   for (char32_t cp : {U'\u00AB', U'\u00BB', U'\u00B0', U'\u00B1', U'\u00B2', U'\u00B7', U'\u00F7',
                       U'\u00A1', U'\u00A2', U'\u00BF', U'\u00A0'}) {
     const std::string text = utf8Of(cp);
-    EXPECT_EQ(decodeUtf8Text(text), codeWithGlyph(cp))
+    EXPECT_EQ(decodeUtf8Text(text, CodePage::k437), codeWithGlyph(cp))
         << std::hex << static_cast<std::uint32_t>(cp);
     ASSERT_TRUE(plainFormOf(cp).has_value()) << std::hex << static_cast<std::uint32_t>(cp);
   }
@@ -276,6 +279,55 @@ TEST(DataFormTest, PlainFormsAreAsciiNoLongerThanTheCharacterAndComeAfterCodes) 
                                       UTF8PROC_DECOMPOSE, nullptr),
               1);
     EXPECT_EQ(static_cast<char32_t>(parts[0]), cp);
+  }
+}
+
+// The same characters in each page: its own code where it has one (the code from 128 up where a
+// picture shows the same glyph), else what the rules make of it there.
+TEST(DataFormTest, EachPageGivesItsOwnCodes) {
+  const struct {
+    CodePage page;
+    std::string text;
+    std::string codes;
+    GlyphFate fate;
+  } cases[] = {
+      {CodePage::k866, "\xD0\x96", "\x86", GlyphFate::Exact},          // Ж
+      {CodePage::k866, "\xD1\x91", "\xF1", GlyphFate::Exact},          // ё
+      {CodePage::k866, "\xD0\xB5\xCC\x88", "\xF1", GlyphFate::Exact},  // е and a diaeresis
+      {CodePage::k437, "\xD0\x96", "?", GlyphFate::Unknown},
+      {CodePage::k852, "\xC5\x99", "\xFD", GlyphFate::Exact},   // ř
+      {CodePage::k852, "r\xCC\x8C", "\xFD", GlyphFate::Exact},  // r and a combining caron
+      {CodePage::k437, "\xC5\x99", "r", GlyphFate::Unmarked},
+      {CodePage::k852, "\xC4\x85", "\xA5", GlyphFate::Exact},  // ą
+      {CodePage::k775, "\xC4\x85", "\xD0", GlyphFate::Exact},
+      {CodePage::k850, "\xC3\xA3", "\xC6", GlyphFate::Exact},  // ã
+      {CodePage::k437, "\xC3\xA3", "a", GlyphFate::Unmarked},
+      {CodePage::k857, "\xC4\xB1", "\x8D", GlyphFate::Exact},  // dotless ı
+      {CodePage::k857, "\xC5\x9F", "\x9F", GlyphFate::Exact},  // ş
+      {CodePage::k737, "\xCE\xBB", "\xA2", GlyphFate::Exact},  // λ
+      {CodePage::k737, "\xCE\xA9", "\x97", GlyphFate::Exact},  // Ω, at another code than 437's
+      {CodePage::k850, "\xC2\xB6", "\xF4", GlyphFate::Exact},  // ¶: the code from 128 up
+      {CodePage::k850, "\xC2\xA7", "\xF5", GlyphFate::Exact},  // §
+      {CodePage::k852, "\xC2\xA7", "\xF5", GlyphFate::Exact},
+      {CodePage::k852, "\xC2\xB6", "\x14", GlyphFate::Exact},  // 852 has ¶ only as a picture
+      {CodePage::k857, "\xC2\xB6", "\xF4", GlyphFate::Exact},
+      {CodePage::k775, "\xC2\xA7", "\xF5", GlyphFate::Exact},
+      {CodePage::k437, "\xC2\xB6", "\x14", GlyphFate::Exact},
+      {CodePage::k866, "\xE2\x98\xBA", "\x01", GlyphFate::Exact},  // ☺: the pictures everywhere
+      {CodePage::k866, "\xE2\x97\x99", "?", GlyphFate::Unknown},   // ◙ is the line feed's
+      {CodePage::k866, "\xE2\x80\x9C", "\"", GlyphFate::Plain},
+      {CodePage::k866, "\xC2\xAB", "\"", GlyphFate::Plain},  // « is 437's, not 866's
+      {CodePage::k437, "\xC2\xAB", "\xAE", GlyphFate::Exact},
+      {CodePage::k852, "\xC3\xA0", "a", GlyphFate::Unmarked},  // à is not in 852
+  };
+  for (const auto& c : cases) {
+    std::vector<DecodedCluster> told;
+    const std::string out = decodeUtf8Text(
+        c.text, c.page, [&](const DecodedCluster& cluster) { told.push_back(cluster); });
+    const std::string where = std::to_string(pageNumber(c.page)) + " " + c.text;
+    EXPECT_EQ(out, c.codes) << where;
+    ASSERT_EQ(told.size(), 1u) << where;
+    EXPECT_EQ(fateName(told[0].fate), fateName(c.fate)) << where;
   }
 }
 
@@ -312,10 +364,11 @@ TEST(DataFormTest, ACharacterEndsAtThirtyOneCodePointsAndWhatFollowsShowsAsItsPi
     SCOPED_TRACE(c.what);
     std::vector<bool> continued;
     std::size_t longest = 0;
-    const std::string out = decodeUtf8Text(c.text, [&](const DecodedCluster& cluster) {
-      continued.push_back(cluster.continued);
-      longest = std::max(longest, cluster.text.size());
-    });
+    const std::string out =
+        decodeUtf8Text(c.text, CodePage::k437, [&](const DecodedCluster& cluster) {
+          continued.push_back(cluster.continued);
+          longest = std::max(longest, cluster.text.size());
+        });
     EXPECT_EQ(out, c.codes);
     EXPECT_EQ(continued, c.continued);
     EXPECT_LE(longest, kLongestCharacter * 4);
@@ -324,7 +377,7 @@ TEST(DataFormTest, ACharacterEndsAtThirtyOneCodePointsAndWhatFollowsShowsAsItsPi
   const std::string file = "a" + marks(acuteAndGrave, 64'000);
   std::size_t told = 0;
   std::size_t rest = 0;
-  const std::string out = decodeUtf8Text(file, [&](const DecodedCluster& cluster) {
+  const std::string out = decodeUtf8Text(file, CodePage::k437, [&](const DecodedCluster& cluster) {
     ++told;
     if (cluster.continued) ++rest;
   });
@@ -385,7 +438,7 @@ TEST(DataFormTest, NoCharacterBecomesAnActedOnCodeOrGrows) {
   for (char32_t cp = 0x80; cp < 0x20000; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     const std::string text = utf8Of(cp);
-    const std::string out = decodeUtf8Text(text);
+    const std::string out = decodeUtf8Text(text, CodePage::k437);
     // Those that show as nothing, and selectors with nothing to select.
     if (out.empty()) {
       EXPECT_TRUE(isDroppedOrBlank(cp) || cp == 0xFE0E || cp == 0xFE0F)
@@ -463,7 +516,8 @@ TEST(DataFormTest, CharactersAreTheLibrarysGraphemeClusters) {
       if (hasHighByte(cluster) && !showsAsNothing(cluster)) expected.push_back(cluster);
     }
     std::vector<std::string> told;
-    decodeUtf8Text(text, [&](const DecodedCluster& cluster) { told.emplace_back(cluster.text); });
+    decodeUtf8Text(text, CodePage::k437,
+                   [&](const DecodedCluster& cluster) { told.emplace_back(cluster.text); });
     EXPECT_EQ(told, expected) << "round " << round;
   }
 }
@@ -476,7 +530,7 @@ TEST(DataFormTest, PiecesGiveWhatTheWholeGives) {
   for (int round = 0; round < 300; ++round) {
     const std::string file = randomText(random, random() % 60);
     const DataForm form = forms[round % 3];
-    FormDecoder decoder(form);
+    FormDecoder decoder(form, CodePage::k437);
     std::string out;
     std::vector<std::uint64_t> behind;
     for (std::size_t at = 0; at < file.size();) {
@@ -566,7 +620,8 @@ TEST(DataFormTest, LinesFedWholeGiveWhatTheirBytesGive) {
     const DataForm form = forms[round % 2];
     auto decode = [&](const std::vector<std::string_view>& pieces) {
       Decoded d;
-      FormDecoder decoder(form, [&d](const DecodedCluster& c) { d.told.emplace_back(c.text); });
+      FormDecoder decoder(form, CodePage::k437,
+                          [&d](const DecodedCluster& c) { d.told.emplace_back(c.text); });
       for (std::string_view piece : pieces) decoder.feed(piece, d.out, &d.behind);
       decoder.finish(d.out, &d.behind);
       return d;

@@ -24,7 +24,7 @@ TEST(LineMeasureTest, TheLengthBoundHoldsForEveryCharacter) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     for (const char* after : {"", "\xCC\xB8"}) {
       const std::string text = utf8Of(cp) + after;
-      ASSERT_GE(lengthBound(text), decodeUtf8Text(text).size())
+      ASSERT_GE(lengthBound(text), decodeUtf8Text(text, CodePage::k437).size())
           << std::hex << static_cast<std::uint32_t>(cp);
     }
   }
@@ -40,13 +40,14 @@ TEST(LineMeasureTest, TheLengthBoundHoldsAtEveryBlockEdge) {
   for (const std::string& sequence : sequences) {
     for (std::size_t before = 0; before < 140; ++before) {
       const std::string text = std::string(before, 'a') + sequence + std::string(70, 'b');
-      EXPECT_GE(lengthBound(text), decodeUtf8Text(text).size()) << before;
+      EXPECT_GE(lengthBound(text), decodeUtf8Text(text, CodePage::k437).size()) << before;
       // Cut off at the end of a heap block of its exact size, so a read past it is a fault the
       // sanitiser sees.
       const std::string cut = std::string(before, 'a') + sequence;
       const auto exact = std::make_unique<char[]>(cut.size());
       cut.copy(exact.get(), cut.size());
-      EXPECT_GE(lengthBound({exact.get(), cut.size()}), decodeUtf8Text(cut).size()) << before;
+      EXPECT_GE(lengthBound({exact.get(), cut.size()}), decodeUtf8Text(cut, CodePage::k437).size())
+          << before;
     }
   }
 }
@@ -56,7 +57,7 @@ TEST(LineMeasureTest, TheLengthBoundHoldsForRandomTexts) {
   for (int round = 0; round < 2000; ++round) {
     std::string text = randomText(random, 1 + random() % 60);
     std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
-    EXPECT_GE(lengthBound(text), decodeUtf8Text(text).size()) << "round " << round;
+    EXPECT_GE(lengthBound(text), decodeUtf8Text(text, CodePage::k437).size()) << "round " << round;
   }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "text/cp437.h"
+#include "text/codepage.h"
 
 namespace ridizudi {
 
