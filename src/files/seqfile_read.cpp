@@ -17,6 +17,7 @@
 #include "files/openfile.h"
 #include "files/seqfile.h"
 #include "text/dataform.h"
+#include "text/pagechoice.h"
 #include "text/rulebytes.h"
 
 namespace ridizudi {
@@ -116,8 +117,9 @@ bool loadChunk(SeqFile& f) {
     static_assert(kChunkSize >= kFormWindow);
     const std::string_view window(f.chunk.get(), got);
     const DataForm form = decideDataForm(window);
+    // A PC file's page is 437; UTF-8 text's is the one its letters choose.
     std::optional<CodePage>& page = *f.runPage;
-    if (!page) page = CodePage::k437;
+    if (!page) page = form.utf8 ? choosePage(window).page : CodePage::k437;
     if (!form.isPc()) {
       f.form = std::make_unique<FormReading>(form, *page);
       f.form->raw = std::move(f.chunk);

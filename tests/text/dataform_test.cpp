@@ -13,6 +13,7 @@
 
 #include "support/transform_data.h"
 #include "text/codepage.h"
+#include "text/pagechoice.h"
 #include "text/random_text.h"
 #include "text/utf8sequence.h"
 
@@ -530,7 +531,7 @@ TEST(DataFormTest, PiecesGiveWhatTheWholeGives) {
   for (int round = 0; round < 300; ++round) {
     const std::string file = randomText(random, random() % 60);
     const DataForm form = forms[round % 3];
-    FormDecoder decoder(form, CodePage::k437);
+    FormDecoder decoder(form, form.utf8 ? choosePage(file).page : CodePage::k437);
     std::string out;
     std::vector<std::uint64_t> behind;
     for (std::size_t at = 0; at < file.size();) {
