@@ -12,6 +12,7 @@
 #include "cli/out_of_memory.h"
 #include "cli/programs.h"
 #include "cli/standard_streams.h"
+#include "files/filesystem.h"
 #include "files/newfile.h"
 #include "platform/platform_console.h"
 #include "platform/terminal_restore.h"
@@ -44,7 +45,10 @@ int runFromArguments(int argc, char** argv) {
   {
     ridizudi::PlatformConsole platform(options.pcColours);
     end = ridizudi::cli::guardedRun(
-        [&platform] { return ridizudi::run(platform.console, kDataDirectory); },
+        [&platform, &options] {
+          return ridizudi::run(platform.console, kDataDirectory, ridizudi::realFileSystem(),
+                               options.codePage);
+        },
         ridizudi::kOutOfMemoryStatus);
     outputError = platform.end();
   }

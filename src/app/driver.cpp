@@ -202,8 +202,10 @@ Resume takeFailureFrom(StepContext& ctx, RunError error, MemoryFailures& memory)
 
 }  // namespace
 
-int run(Console& console, const std::string& directory, FileSystem& fs) {
+int run(Console& console, const std::string& directory, FileSystem& fs,
+        std::optional<CodePage> codePage) {
   FileTable files(directory, fs);
+  files.codePage = codePage;
   ErrorTrap trap;
   RunState state;
   StepContext ctx{console, files, trap, state, {}};

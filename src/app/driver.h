@@ -1,10 +1,12 @@
 // The program: one run from the notice screen to the end.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "console/console.h"
 #include "files/filesystem.h"
+#include "text/codepage.h"
 
 namespace ridizudi {
 
@@ -13,7 +15,8 @@ namespace ridizudi {
 constexpr int kOutOfMemoryStatus = 3;
 
 // Runs the program once with its files in `directory`, reached through `fs`; returns the exit
-// status: 0, or kOutOfMemoryStatus.
-int run(Console& console, const std::string& directory, FileSystem& fs = realFileSystem());
+// status: 0, or kOutOfMemoryStatus. With `codePage` the data file is shown in that page.
+int run(Console& console, const std::string& directory, FileSystem& fs = realFileSystem(),
+        std::optional<CodePage> codePage = std::nullopt);
 
 }  // namespace ridizudi

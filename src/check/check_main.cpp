@@ -11,6 +11,7 @@
 #include "cli/out_of_memory.h"
 #include "cli/programs.h"
 #include "cli/standard_streams.h"
+#include "files/filesystem.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ int checkFromArguments(int argc, char** argv) {
   ridizudi::cli::openClosedStandardDescriptors();
   const std::string path =
       options.words.empty() ? std::string(ridizudi::kDataFileName) : options.words.front();
-  return ridizudi::check::checkAndReport(path);
+  return ridizudi::check::checkAndReport(path, ridizudi::realFileSystem(), options.codePage);
 }
 
 }  // namespace

@@ -14,9 +14,10 @@ namespace {
 
 constexpr const cli::Program& kProgram = cli::kRidizudiCheck;
 
-int checkAndReportOrThrow(const std::string& path, FileSystem& fs) {
+int checkAndReportOrThrow(const std::string& path, FileSystem& fs,
+                          std::optional<CodePage> codePage) {
   const CheckResult result =
-      checkDataFile(path, path, static_cast<std::int64_t>(kLargestPointer), fs);
+      checkDataFile(path, path, static_cast<std::int64_t>(kLargestPointer), fs, codePage);
   if (!result.readable) {
     std::cerr << kProgram.name << ": " << path << ": " << result.failure << '\n';
     return exitStatus(result);
@@ -29,9 +30,9 @@ int checkAndReportOrThrow(const std::string& path, FileSystem& fs) {
 
 }  // namespace
 
-int checkAndReport(const std::string& path, FileSystem& fs) {
+int checkAndReport(const std::string& path, FileSystem& fs, std::optional<CodePage> codePage) {
   try {
-    return checkAndReportOrThrow(path, fs);
+    return checkAndReportOrThrow(path, fs, codePage);
   } catch (const std::bad_alloc&) {
     cli::tellOutOfMemory(kProgram, path);
     return cli::kCheckTroubleStatus;

@@ -14,6 +14,7 @@ constexpr int kMisuseStatus = 2;  // a deliberate change: a program that took no
 
 constexpr std::string_view kShortDirectory = "-C";
 constexpr std::string_view kLongDirectory = "--directory";
+constexpr std::string_view kCodePage = "--code-page";
 
 bool isOption(std::string_view word) {
   return word.size() > 1 && word.front() == '-';
@@ -29,6 +30,27 @@ std::optional<std::string_view> attachedDirectory(std::string_view word) {
     return word.substr(kShortDirectory.size());
   }
   return std::nullopt;
+}
+
+// The page a --code-page word names in itself (--code-page=N), if it does.
+std::optional<std::string_view> attachedPage(std::string_view word) {
+  if (word.starts_with(kCodePage) && word.size() > kCodePage.size() &&
+      word[kCodePage.size()] == '=') {
+    return word.substr(kCodePage.size() + 1);
+  }
+  return std::nullopt;
+}
+
+// Takes the page `number` names into `options`, or makes them a misuse.
+void takePage(Options& options, std::string_view number) {
+  options.codePage = pageNumbered(number);
+  if (options.codePage) return;
+  options.request = Request::Misuse;
+  options.misuse = "unknown code page " + std::string(number) + " (the pages are 437";
+  for (CodePage page : kCodePages) {
+    if (page != CodePage::k437) options.misuse += ", " + std::to_string(pageNumber(page));
+  }
+  options.misuse += ")";
 }
 
 }  // namespace
@@ -59,6 +81,17 @@ Options readOptions(std::span<const char* const> arguments, const Program& progr
       options.directories.emplace_back(*next);
     } else if (const auto directory = attachedDirectory(word)) {
       options.directories.emplace_back(*directory);
+    } else if (word == kCodePage) {
+      if (++next == arguments.end()) {
+        options.request = Request::Misuse;
+        options.misuse = "option " + std::string(word) + " needs a page number";
+        return options;
+      }
+      takePage(options, *next);
+      if (options.request == Request::Misuse) return options;
+    } else if (const auto page = attachedPage(word)) {
+      takePage(options, *page);
+      if (options.request == Request::Misuse) return options;
     } else {
       options.request = Request::Misuse;
       options.misuse = "unknown option " + std::string(word);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,8 @@ struct AppRuns {
   std::function<void(FakeConsole&)> prepare;
   // What the runs reach the files through.
   FileSystem* fs = &realFileSystem();
+  // The code page the runs are given, as --code-page gives it.
+  std::optional<CodePage> codePage;
 
   // The screens shown while the finding message stood on row 1.
   std::vector<std::string> findingScreens;
@@ -119,7 +122,7 @@ struct AppRuns {
         findingScreens.push_back(screenText(screen));
     };
     if (prepare) prepare(*fake);
-    return ridizudi::run(fake->console, dir.path, *fs);
+    return ridizudi::run(fake->console, dir.path, *fs, codePage);
   }
   const TextScreen& screen() const { return fake->console.screen; }
   std::string text() const { return screenText(screen()); }

@@ -10,29 +10,70 @@
 
 #include "app_fixture.h"
 #include "support/linux_text.h"
+#include "text/codepage.h"
+#include "text/utf8sequence.h"
 
 namespace ridizudi::testing {
 namespace {
 
-// What one run left: every cell of the screen, the cursor, and the pointer file.
+// What one run left: every cell of the screen, the code page it shows them in, the cursor, and
+// the pointer file.
 struct RunOutcome {
   Cells cells;
+  CodePage page;
   int cursorRow;
   int cursorColumn;
   std::string pointerFile;
   friend bool operator==(const RunOutcome&, const RunOutcome&) = default;
 };
 
-std::vector<RunOutcome> runsOn(const std::string& data, int times) {
+std::vector<RunOutcome> runsOn(const std::string& data, int times,
+                               std::optional<CodePage> named = std::nullopt,
+                               std::string* lastScreen = nullptr) {
   AppRuns runs;
+  runs.codePage = named;
   runs.writeData(data);
   std::vector<RunOutcome> outcomes;
   for (int i = 0; i < times; ++i) {
     EXPECT_EQ(runs.run(), 0);
-    outcomes.push_back({runs.screen().cells(), runs.screen().cursorRow(),
+    outcomes.push_back({runs.screen().cells(), runs.screen().codePage(), runs.screen().cursorRow(),
                         runs.screen().cursorColumn(), runs.pointerFile()});
   }
+  if (lastScreen != nullptr) {
+    // Every cell as its glyph in the screen's page, row by row.
+    lastScreen->clear();
+    for (int row = 1; row <= kRows; ++row) {
+      for (int column = 1; column <= kColumns; ++column)
+        appendUtf8(*lastScreen,
+                   glyphOf(runs.screen().codePage(), runs.screen().cell(row, column).code));
+      *lastScreen += '\n';
+    }
+  }
   return outcomes;
+}
+
+// UTF-8 text as a PC file in `page` holds it: each character its code there, each LF a CR LF,
+// and the end byte after the last line.
+std::string inPage(const std::string& utf8, CodePage page) {
+  std::string pc;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t length = sequenceStart(bytes[i]).length;
+    const char32_t cp = codePointOf(bytes + i, length);
+    i += length;
+    if (cp == U'\n') {
+      pc += "\r\n";
+      continue;
+    }
+    int code = cp < 0x80 ? static_cast<int>(cp) : 0;
+    for (int c = 0x80; c < 256 && code == 0; ++c) {
+      if (glyphOf(page, static_cast<std::uint8_t>(c)) == cp) code = c;
+    }
+    EXPECT_NE(code, 0) << "U+" << std::hex << static_cast<std::uint32_t>(cp) << " in " << std::dec
+                       << pageNumber(page);
+    pc.push_back(static_cast<char>(code));
+  }
+  return pc + kEndOfFileMark;
 }
 
 // A PC file's text as a Linux editor saves it, without the end byte.
@@ -84,6 +125,60 @@ TEST(DataFileForms, ALinuxFileRunsAsItsPcCopy) {
     // The runs walk through the file, so that every muse is shown and compared.
     EXPECT_NE(pc[0].pointerFile, pc[1].pointerFile);
     EXPECT_TRUE(pc == runsOn(pair.linuxFile, 6));
+  }
+}
+
+// Muses in the script of each page other than 437: the PC file in the page's own bytes, read in
+// that page as the user names it, and the same text in UTF-8 with LF ends, whose letters choose
+// the page, show the same cells in the same page and save the same pointers, run after run.
+TEST(DataFileForms, AUtf8FileRunsAsItsPcCopyInThePageItsLettersChoose) {
+  const struct {
+    CodePage page;
+    std::string firstLine;
+    std::string secondLine;
+  } cases[] = {
+      {CodePage::k850, "A manh\xC3\xA3 traz p\xC3\xA3o e can\xC3\xA7\xC3\xA3o.",
+       "Irm\xC3\xA3o, a li\xC3\xA7\xC3\xA3o \xC3\xA9 n\xC3\xA3o ter pressa."},
+      {CodePage::k852,
+       "P\xC5\x99\xC3\xADli\xC5\xA1 \xC5\xBElu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88.",
+       "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84."},
+      {CodePage::k857,
+       "G\xC3\xBCne\xC5\x9Fli bir g\xC3\xBCn, \xC4\xB1l\xC4\xB1k r\xC3\xBCzg\xC3\xA2r.",
+       "\xC4\xB0yi ak\xC5\x9F"
+       "amlar, dostum."},
+      {CodePage::k866,
+       "\xD0\xA2\xD0\xB8\xD1\x85\xD0\xB8\xD0\xB9 \xD0\xB2\xD0\xB5\xD1\x87\xD0\xB5\xD1\x80, "
+       "\xD1\x81\xD0\xBD\xD0\xB5\xD0\xB3 \xD0\xB8\xD0\xB4\xD1\x91\xD1\x82.",
+       "\xD0\xA3\xD1\x82\xD1\x80\xD0\xBE \xD0\xBC\xD1\x83\xD0\xB4\xD1\x80\xD0\xB5\xD0\xBD\xD0\xB5"
+       "\xD0\xB5 \xD0\xB2\xD0\xB5\xD1\x87\xD0\xB5\xD1\x80\xD0\xB0."},
+      {CodePage::k737,
+       "\xCE\x97 \xCE\xB6\xCF\x89\xCE\xAE \xCE\xB5\xCE\xAF\xCE\xBD\xCE\xB1\xCE\xB9 "
+       "\xCF\x89\xCF\x81\xCE\xB1\xCE\xAF\xCE\xB1.",
+       "\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1, \xCF\x86\xCE\xAF"
+       "\xCE\xBB\xCE\xB5 \xCE\xBC\xCE\xBF\xCF\x85."},
+      {CodePage::k775,
+       "\xC5\xA0iandien \xC5\xA1ilta, \xC5\xBEvaig\xC5\xBE"
+       "d\xC4\x97s \xC5\xA1vie\xC4\x8Dia.",
+       "Labr\xC4\xABt, draugs! \xC4\xBBoti jauki."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(pageNumber(c.page));
+    // Three muses: the run after the third shows the first, both lines, again.
+    const std::string text = "^Thd0 " + c.firstLine + "\n^\n" + c.firstLine + "\n" + c.secondLine +
+                             "\n^\n" + c.firstLine + "\n^\n" + c.secondLine + "\n^\n";
+    const std::string pc = inPage(text, c.page);
+    std::string shown;
+    const std::vector<RunOutcome> pcRuns = runsOn(pc, 4, c.page, &shown);
+    EXPECT_EQ(pcRuns[0].page, c.page);
+    EXPECT_NE(pcRuns[0].pointerFile, pcRuns[1].pointerFile);
+    EXPECT_TRUE(pcRuns == runsOn(text, 4));
+    // The letters show as written.
+    EXPECT_NE(shown.find(c.firstLine), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.secondLine), std::string::npos) << shown;
+    // Read as a PC file of 437, the same bytes show other glyphs on the same cells.
+    const std::vector<RunOutcome> in437 = runsOn(pc, 1);
+    EXPECT_EQ(in437[0].page, CodePage::k437);
+    EXPECT_EQ(in437[0].cells, pcRuns[0].cells);
   }
 }
 

@@ -91,7 +91,8 @@ TEST(CheckProgram, ExitStatusAndSummary) {
   EXPECT_EQ(runCheck(dir, "notes.txt RIDIZUDI.TXT").status, 2);
   const Ran help = runCheck(dir, "--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.output.rfind("usage: ridizudi-check [-C DIR] [--] [FILE]\n", 0), 0u)
+  EXPECT_EQ(help.output.rfind("usage: ridizudi-check [-C DIR] [--code-page N] [--] [FILE]\n", 0),
+            0u)
       << help.output;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,36 @@ TEST(ReadOptions, TableOfCommandLines) {
     EXPECT_EQ(options.words, c.words) << "the words before the option that decided";
     EXPECT_EQ(options.misuse, c.misuse);
     EXPECT_EQ(options.directories, c.directories);
+  }
+}
+
+// Both programs take the page as -C takes its directory: the next word, or after "=".
+TEST(ReadOptions, TheCodePageIsNamedByItsNumber) {
+  const std::string pages = " (the pages are 437, 850, 852, 857, 866, 737, 775)";
+  const struct {
+    std::vector<const char*> arguments;
+    std::optional<CodePage> page;
+    std::string misuse;
+  } cases[] = {
+      {{}, std::nullopt, ""},
+      {{"--code-page", "866"}, CodePage::k866, ""},
+      {{"--code-page=852"}, CodePage::k852, ""},
+      {{"--code-page", "850", "--code-page", "437"}, CodePage::k437, ""},
+      {{"-C", "d", "--code-page", "737", "word"}, CodePage::k737, ""},
+      {{"--code-page", "1252"}, std::nullopt, "unknown code page 1252" + pages},
+      {{"--code-page="}, std::nullopt, "unknown code page " + pages},
+      {{"--code-page", "-C"}, std::nullopt, "unknown code page -C" + pages},
+      {{"--code-page"}, std::nullopt, "option --code-page needs a page number"},
+      {{"--code-pages=437"}, std::nullopt, "unknown option --code-pages=437"},
+  };
+  for (const Program* program : {&kTakesColours, &kPlain}) {
+    for (const auto& c : cases) {
+      const Options options = readOptions(c.arguments, *program);
+      const std::string what = c.arguments.empty() ? "" : c.arguments.back();
+      EXPECT_EQ(options.codePage, c.page) << what;
+      EXPECT_EQ(options.misuse, c.misuse) << what;
+      EXPECT_EQ(options.request, c.misuse.empty() ? Request::Run : Request::Misuse) << what;
+    }
   }
 }
 
