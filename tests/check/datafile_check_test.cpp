@@ -831,6 +831,13 @@ TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
        {{utf8Muse, "\"\xe2\x80\x93\" is shown as \"-\""}},
        // Once for the line, though the byte is there twice.
        {{utf8Muse, "byte E9 is shown as \"\xce\x98\": the byte is no UTF-8"}}},
+      // Fewer stray bytes than UTF-8 letters in a small file: read as UTF-8, each stray byte a
+      // finding at its line.
+      {"a byte that is no UTF-8 in a small file",
+       "^\r\nCaf\xc3\xa9 na\xc3\xafve\r\n\xe9t\xe9\r\n^\r\n",
+       "UTF-8 text",
+       {},
+       {{3, "byte E9 is shown as \"\xce\x98\": the byte is no UTF-8"}}},
       {"a letter with more marks than a character holds",
        "^\r\nCaf\xc3\xa9\r\ne" + thirtyAcutes + "\xcc\x81\r\n^\r\n",
        "UTF-8 text",
