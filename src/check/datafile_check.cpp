@@ -10,7 +10,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -51,11 +50,13 @@ std::string plural(std::int64_t count, const std::string& one, const std::string
 
 // 1204 as "1,204".
 std::string thousands(std::size_t count) {
-  std::string digits = std::to_string(count);
-  for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), ",");
+  const std::string digits = std::to_string(count);
+  std::string text;
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    if (k > 0 && (digits.size() - k) % 3 == 0) text += ',';
+    text += digits[k];
   }
-  return digits;
+  return text;
 }
 
 // The UTF-8 sequence that starts at `offset` of `text`.
@@ -117,19 +118,22 @@ std::optional<std::vector<char32_t>> codePointsOf(std::string_view raw) {
 // tabs and characters that show as a blank or as nothing (code 255 of a PC file; in UTF-8 the
 // no-break and other spaces, zero-width characters, marks of direction). What a remark leads
 // with: the line quoted where its blanks are ASCII, else the characters around the caret named.
-// `raw` gives the line's bytes in the file, asked for only once the text may be such a line.
-std::optional<std::string> blankedCaret(const std::string& text, std::uint64_t rawSize,
-                                        const std::function<std::string()>& raw, bool utf8) {
-  // Most lines are told apart by their length or, in a PC file, by their first byte.
-  if (text.empty() || rawSize > kLongestCaretLook) return std::nullopt;
+// Whether a line of `rawSize` bytes in the file may be such a line: most lines are told apart by
+// their length or, in a PC file, by their first byte.
+bool mayLookLikeCaret(const std::string& text, std::uint64_t rawSize, bool utf8) {
+  if (text.empty() || rawSize > kLongestCaretLook) return false;
   const auto lead = static_cast<unsigned char>(text[0]);
   if (!utf8 && lead != ' ' && lead != '\t' && lead != '^' && lead != kPcNoBreakSpace) {
-    return std::nullopt;
+    return false;
   }
-  if (text.find('^') == std::string::npos || isCaretLine(text)) return std::nullopt;
+  return text.find('^') != std::string::npos && !isCaretLine(text);
+}
+
+// `raw`: the line's bytes in the file, which tell a line of UTF-8 text.
+std::optional<std::string> blankedCaret(const std::string& text, std::string_view raw, bool utf8) {
   std::vector<char32_t> points;
   if (utf8) {
-    std::optional<std::vector<char32_t>> decoded = codePointsOf(raw());
+    std::optional<std::vector<char32_t>> decoded = codePointsOf(raw);
     if (!decoded) return std::nullopt;
     points = std::move(*decoded);
   } else {
@@ -249,7 +253,12 @@ class Walk {
   }
   std::int64_t charactersLine_ = 0;  // the line whose characters are being told
   std::int64_t toldLine_ = 0;        // the line whose characters toldOnLine_ holds
-  std::unordered_set<std::string> toldOnLine_;
+  // Most lines tell of a few characters, searched one by one and kept with their room from line
+  // to line; past kFewTold, they are searched in a set.
+  static constexpr std::size_t kFewTold = 16;
+  std::vector<std::string> toldOnLine_;
+  std::size_t toldCount_ = 0;
+  std::unordered_set<std::string> toldMany_;
   // The characters the reader's own decoding met that did not stay as they are, not yet told,
   // with their bytes kept: the reader may have decoded past the line read last.
   struct HeardCharacter {
@@ -365,8 +374,10 @@ void Walk::lineRead(const std::string& text) {
   }
   previousCut_ = bytes.ending == LineEnd::Cut;
   previousEnded_ = bytes.ending == LineEnd::CrLf || bytes.ending == LineEnd::Lf;
-  caretLook_ = blankedCaret(
-      text, bytes.taken, [&] { return trail_->keptBytes(bytes); }, form_.utf8);
+  caretLook_.reset();
+  if (mayLookLikeCaret(text, bytes.taken, form_.utf8)) {
+    caretLook_ = blankedCaret(text, form_.utf8 ? trail_->keptBytes(bytes) : text, form_.utf8);
+  }
   if (!inHeader_) museLine(number, text, afterCut, lineFeeds > 0);
 }
 
@@ -400,10 +411,18 @@ void Walk::tellCharacters(std::int64_t number, const LineBytes& bytes, std::uint
 // Whether the line being told has told of `what` already: each character is told once a line.
 bool Walk::toldOnLine(std::string_view what) {
   if (toldLine_ != charactersLine_) {
-    toldOnLine_.clear();
+    toldCount_ = 0;
+    if (!toldMany_.empty()) toldMany_.clear();
     toldLine_ = charactersLine_;
   }
-  return !toldOnLine_.emplace(what).second;
+  const auto few = toldOnLine_.begin() + static_cast<std::ptrdiff_t>(toldCount_);
+  if (std::find(toldOnLine_.begin(), few, what) != few) return true;
+  if (toldCount_ < kFewTold) {
+    if (toldCount_ == toldOnLine_.size()) toldOnLine_.emplace_back();
+    toldOnLine_[toldCount_++].assign(what);
+    return false;
+  }
+  return !toldMany_.emplace(what).second;
 }
 
 void Walk::tellCharacter(const DecodedCluster& cluster) {
