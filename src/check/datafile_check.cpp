@@ -31,6 +31,7 @@
 #include "files/seqfile.h"
 #include "text/dataform.h"
 #include "text/formdecision.h"
+#include "text/pagechoice.h"
 #include "text/rulebytes.h"
 #include "text/utf8sequence.h"
 
@@ -44,10 +45,6 @@ constexpr std::size_t kPrefixOnly = 4;      // "^Thd": no digit to call up
 constexpr std::size_t kWindowSize = std::size_t{64} * 1024;  // the start the letters are told by
 constexpr std::int64_t kShownOfAKind = 10;
 
-std::string plural(std::int64_t count, const std::string& one, const std::string& many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // 1204 as "1,204".
 std::string thousands(std::size_t count) {
   const std::string digits = std::to_string(count);
@@ -57,6 +54,12 @@ std::string thousands(std::size_t count) {
     text += digits[k];
   }
   return text;
+}
+
+std::string plural(std::int64_t count, const std::string& one, const std::string& many) {
+  const std::string number =
+      count < 0 ? std::to_string(count) : thousands(static_cast<std::size_t>(count));
+  return number + " " + (count == 1 ? one : many);
 }
 
 // The UTF-8 sequence that starts at `offset` of `text`.
@@ -204,7 +207,11 @@ class Walk {
  public:
   Walk(const std::string& path, const std::string& shownName, std::int64_t largestPointer,
        FileSystem& fs, std::optional<CodePage> namedPage)
-      : files_("", fs), path_(path), name_(shownName), largestPointer_(largestPointer) {
+      : files_("", fs),
+        path_(path),
+        name_(shownName),
+        largestPointer_(largestPointer),
+        pageNamed_(namedPage.has_value()) {
     files_.codePage = namedPage;
   }
 
@@ -222,6 +229,8 @@ class Walk {
   std::int64_t largestPointer_;
   CheckResult result_;
   std::size_t beforeReading_ = 0;  // the remarks on the file's name, told before its bytes
+  bool pageNamed_ = false;         // the code page is the user's, not the file's choice
+  std::string window_;             // the file's bytes its form and page are told by
   FormEvidence evidence_;          // what the form was told by
   // Offsets in the file of bytes the remarks name by their lines, in order, and those lines.
   std::vector<std::uint64_t> placing_;
@@ -767,7 +776,9 @@ void Walk::tellScreenRows() {
 // The form the file is read in, and what in its first 64 KiB told it.
 void Walk::tellForm() {
   const FormEvidence& e = evidence_;
-  std::string text = "read as a PC file: CR LF line ends, letters of the PC character set";
+  std::string page = "code page " + std::to_string(pageNumber(page_));
+  if (pageNamed_) page += ", as named";
+  std::string text = "read as a PC file: CR LF line ends, letters of the PC character set, " + page;
   std::vector<std::string> why;
   if (!form_.isPc()) {
     std::vector<std::string> parts;
@@ -776,11 +787,22 @@ void Walk::tellForm() {
       why.push_back(thousands(e.lfAlone) + " LF alone against " + thousands(e.crLf) + " CR LF");
     }
     if (form_.utf8) {
-      parts.emplace_back("UTF-8 text");
-      why.push_back(e.byteOrderMark ? std::string("a byte-order mark")
-                                    : thousands(e.evidence) + " characters of UTF-8 against " +
-                                          thousands(e.strayBytes) + " bytes that are none");
+      // The page its letters chose, and how many of them have a code there.
+      const PageChoice choice = choosePage(window_);
+      if (!pageNamed_ && choice.letters > 0) {
+        page += ": " + thousands(choice.exactIn(page_)) + " of its " + thousands(choice.letters) +
+                (choice.letters == 1 ? " letter has" : " letters have") + " a code there";
+      }
+      parts.push_back("UTF-8 text, " + page);
+      const auto count = [](std::size_t n, const std::string& one, const std::string& many) {
+        return plural(static_cast<std::int64_t>(n), one, many);
+      };
+      why.push_back(e.byteOrderMark
+                        ? std::string("a byte-order mark")
+                        : count(e.evidence, "character", "characters") + " of UTF-8 against " +
+                              count(e.strayBytes, "byte that is", "bytes that are") + " none");
     }
+    if (!form_.utf8 && pageNamed_) parts.push_back(page);
     if (form_.fortune) {
       parts.emplace_back("a fortune collection, each % line closing a fortune");
       why.push_back(thousands(e.percentLines) + " lines that are only % and none only ^");
@@ -927,7 +949,8 @@ CheckResult Walk::run() {
   }
   trail_.emplace(fd, static_cast<std::uint64_t>(st.st_size), !form_.isPc());
   beforeReading_ = result_.remarks.size();
-  const std::string window = windowOf(fd);
+  window_ = windowOf(fd);
+  const std::string& window = window_;
   weigh(window);
   try {
     readHeaderBlock();

@@ -562,21 +562,43 @@ TEST(CheckForms, TheFormNoteSaysWhy) {
        "read as written on Linux: LF line ends (from its first 64 KiB: 2 LF alone against 1 CR "
        "LF)"},
       {"^\r\ncaf\xc3\xa9 \xe2\x80\x94 \xe9\r\n^\r\n",
-       "read as written on Linux: UTF-8 text (from its first 64 KiB: 2 characters of UTF-8 "
-       "against 1 bytes that are none)"},
+       "read as written on Linux: UTF-8 text, code page 437: 1 of its 1 letter has a code there "
+       "(from its first 64 KiB: 2 characters of UTF-8 against 1 byte that is none)"},
       {"\xef\xbb\xbf^\none\n^\n",
-       "read as written on Linux: LF line ends, UTF-8 text (from its first 64 KiB: 3 LF alone "
-       "against 0 CR LF; a byte-order mark)"},
+       "read as written on Linux: LF line ends, UTF-8 text, code page 437 (from its first 64 KiB: "
+       "3 LF alone against 0 CR LF; a byte-order mark)"},
+      // The page the letters choose, and how many of them have a code there; signs do not count.
+      {"^\n\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, "
+       "\xc2\xab\xd0\xbc\xd0\xb8\xd1\x80\xc2\xbb\n^\n",
+       "read as written on Linux: LF line ends, UTF-8 text, code page 866: 9 of its 9 letters "
+       "have a code there (from its first 64 KiB: 3 LF alone against 0 CR LF; 11 characters of "
+       "UTF-8 against 0 bytes that are none)"},
+      {"^\nGr\xc3\xbc\xc3\x9f"
+       "e \xe2\x80\x9e\xc3\xa0 la carte\xe2\x80\x9c \xc5\x91\n^\n",
+       "read as written on Linux: LF line ends, UTF-8 text, code page 437: 3 of its 4 letters "
+       "have a code there (from its first 64 KiB: 3 LF alone against 0 CR LF; 5 characters of "
+       "UTF-8 against 0 bytes that are none)"},
       {dos({"^", "\xc9\xcd\xbb", "^"}),
-       "read as a PC file: CR LF line ends, letters of the PC character set (from its first 64 "
-       "KiB: its pairs of high bytes that are UTF-8 make no letters: box and block signs)"},
+       "read as a PC file: CR LF line ends, letters of the PC character set, code page 437 (from "
+       "its first 64 KiB: its pairs of high bytes that are UTF-8 make no letters: box and block "
+       "signs)"},
       {dos({"^", "one", "^"}),
-       "read as a PC file: CR LF line ends, letters of the PC character set"},
+       "read as a PC file: CR LF line ends, letters of the PC character set, code page 437"},
   };
   for (const auto& c : cases) {
     const std::string report = reportText(checkBytes(c.bytes), "F");
     EXPECT_EQ(report.substr(0, report.find('\n')), "F: note: " + c.note) << report;
   }
+  // A page the user names is the run's, whatever the letters would choose.
+  TempDir dir;
+  dir.write("RIDIZUDI.TXT", "^\n\xd0\x9f\xd1\x80\xd0\xb8\n^\n");
+  const std::string named = reportText(
+      checkDataFile(dir.pathOf("RIDIZUDI.TXT"), "F", static_cast<std::int64_t>(kLargestPointer),
+                    realFileSystem(), CodePage::k850),
+      "F");
+  EXPECT_EQ(named.substr(0, named.find(" (")),
+            "F: note: read as written on Linux: LF line ends, UTF-8 text, code page 850, as named")
+      << named;
 }
 
 // A fix never writes over the file it reads: it writes a new file beside it and puts it in place
