@@ -58,7 +58,8 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
   std::uint64_t marks = 0;
   const std::uint64_t stop = std::min(end, size_);
   if (!transformed_ && passLineEnd(stop, text.size())) {
-    line.ending = pcEnding(stop - line.start - text.size(), text.size());
+    line.taken = stop - line.start;
+    line.ending = pcEnding(line.taken - text.size(), text.size());
     offset_ = std::max(offset_, end);
     return line;
   }

@@ -384,7 +384,8 @@ void Walk::lineRead(const std::string& text) {
   previousCut_ = bytes.ending == LineEnd::Cut;
   previousEnded_ = bytes.ending == LineEnd::CrLf || bytes.ending == LineEnd::Lf;
   caretLook_.reset();
-  if (mayLookLikeCaret(text, bytes.taken, form_.utf8)) {
+  // A PC line is measured by its text: the NULs among its bytes are dropped unseen.
+  if (mayLookLikeCaret(text, form_.isPc() ? text.size() : bytes.taken, form_.utf8)) {
     caretLook_ = blankedCaret(text, form_.utf8 ? trail_->keptBytes(bytes) : text, form_.utf8);
   }
   if (!inHeader_) museLine(number, text, afterCut, lineFeeds > 0);

@@ -196,8 +196,13 @@ TEST(CheckHeader, FiveCharacterTextDirectiveStopsEveryRun) {
 }
 
 TEST(CheckCaretLines, BlanksAroundACaret) {
+  // The program drops NULs unseen: a line of a PC file is told by its text, however many bytes.
+  const std::string withNuls = " ^" + std::string(300, '\0');
   const std::vector<Case> cases = {
       {"in the muses", dos({"^", "one", " ^", "two", "^"}), {{3, "run together as one"}}},
+      {"among NULs",
+       dos({"^", "one", withNuls, "two", "^"}),
+       {{3, "run together as one"}, {3, "holds NUL bytes (300"}}},
       {"a trailing blank", dos({"^", "one", "^ ", "two", "^"}), {{3, "run together"}}},
       {"in the header", dos({"^\t", "^", "one", "^"}), {{1, "the header does not end here"}}},
       // Code 255, the PC character set's no-break space.
