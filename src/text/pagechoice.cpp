@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,32 @@ std::optional<PageMask> pagesShowing(std::string_view utf8) {
   return mask;
 }
 
+// The code points from 0x80 up of a line (its LF last, or the window's end) when each of them is
+// well-formed and stands alone beside any other, as the segmentation takes them: then each is a
+// character of its own. False for any other line.
+bool plainPointsOf(std::string_view line, std::vector<char32_t>& points) {
+  points.clear();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  const std::size_t n = line.size();
+  for (std::size_t i = 0; i < n;) {
+    i += asciiLength(bytes + i, n - i);
+    if (i == n) break;
+    const SequenceStart start = sequenceStart(bytes[i]);
+    if (start.length == 0 || start.length > n - i || !isWholeSequence(bytes + i, start)) {
+      return false;
+    }
+    const char32_t cp = codePointOf(bytes + i, start.length);
+    const auto boundClass = utf8proc_get_property(static_cast<utf8proc_int32_t>(cp))->boundclass;
+    if (boundClass != UTF8PROC_BOUNDCLASS_OTHER &&
+        boundClass != UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC) {
+      return false;
+    }
+    points.push_back(cp);
+    i += start.length;
+  }
+  return true;
+}
+
 }  // namespace
 
 PageChoice choosePage(std::string_view head) {
@@ -67,30 +94,50 @@ PageChoice choosePage(std::string_view head) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(window.data());
   if (asciiLength(bytes, window.size()) == window.size()) return choice;
 
+  // How often each character stands in the window. Most lines hold only code points that stand
+  // alone beside their neighbours (no mark, joiner or selector after one), each a character of
+  // its own, tallied by its code point; a line with any other goes through the decoder's
+  // segmentation, its characters tallied by their bytes. Each different one is looked up once.
+  std::unordered_map<char32_t, std::size_t> singles;
+  std::unordered_map<std::string, std::size_t> clusters;
+  FormDecoder decoder(DataForm{false, true}, CodePage::k437, [&](const DecodedCluster& cluster) {
+    if (cluster.wellFormed && !cluster.continued) ++clusters[std::string(cluster.text)];
+  });
+  std::vector<char32_t> points;
+  std::string decoded;
+  for (std::size_t at = 0; at < window.size();) {
+    const std::size_t lineFeed = window.find('\n', at);
+    const std::size_t end = lineFeed == std::string_view::npos ? window.size() : lineFeed + 1;
+    const std::string_view line = window.substr(at, end - at);
+    at = end;
+    if (plainPointsOf(line, points)) {
+      for (char32_t cp : points) ++singles[cp];
+      continue;
+    }
+    decoded.clear();
+    decoder.feed(line, decoded);
+  }
+  decoder.finish(decoded);
+
   // The letters that 437 shows and a page does not, by page.
   std::array<std::size_t, kCodePages.size()> lost{};
-  // A text holds few different letters: each is looked up once. A window of more different
-  // characters than this holds few of each, so the table starts again.
-  constexpr std::size_t kMostKept = 4096;
-  std::unordered_map<std::string, std::optional<PageMask>> known;
-  const auto count = [&](const DecodedCluster& cluster) {
-    if (!cluster.wellFormed || cluster.continued) return;
-    if (known.size() >= kMostKept) known.clear();
-    auto [it, added] = known.try_emplace(std::string(cluster.text));
-    if (added) it->second = pagesShowing(cluster.text);
-    if (!it->second) return;
-    const PageMask mask = *it->second;
-    ++choice.letters;
+  const auto countLetters = [&](std::string_view utf8, std::size_t times) {
+    const std::optional<PageMask> mask = pagesShowing(utf8);
+    if (!mask) return;
+    choice.letters += times;
     for (std::size_t i = 0; i < kCodePages.size(); ++i) {
-      const bool shows = (mask & (1U << i)) != 0;
-      if (shows) ++choice.exact[i];
-      if ((mask & 1U) != 0 && !shows) ++lost[i];
+      const bool shows = (*mask & (1U << i)) != 0;
+      if (shows) choice.exact[i] += times;
+      if ((*mask & 1U) != 0 && !shows) lost[i] += times;
     }
   };
-  FormDecoder decoder(DataForm{false, true}, CodePage::k437, count);
-  std::string decoded;
-  decoder.feed(window, decoded);
-  decoder.finish(decoded);
+  std::string utf8;
+  for (const auto& [cp, times] : singles) {
+    utf8.clear();
+    appendUtf8(utf8, cp);
+    countLetters(utf8, times);
+  }
+  for (const auto& [text, times] : clusters) countLetters(text, times);
 
   const std::size_t in437 = choice.exactIn(CodePage::k437);
   std::size_t best = in437;
