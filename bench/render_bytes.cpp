@@ -40,7 +40,7 @@ void writeFrames(const std::vector<Frame>& frames, const std::string& path) {
       std::string attributes;
       for (int column = 1; column <= ridizudi::kColumns; ++column) {
         const ridizudi::Cell cell = frame.cells[indexOf(row, column)];
-        glyphs += ridizudi::glyphUtf8(CodePage::k437, cell.code);
+        glyphs += ridizudi::glyphUtf8(frame.page, cell.code);
         char hex[3];
         std::snprintf(hex, sizeof hex, "%02x", cell.attribute);
         attributes += hex;
