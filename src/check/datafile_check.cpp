@@ -778,7 +778,7 @@ void Walk::tellScreenRows() {
 void Walk::tellForm() {
   const FormEvidence& e = evidence_;
   std::string page = "code page " + std::to_string(pageNumber(page_));
-  if (pageNamed_) page += ", as named";
+  if (pageNamed_) page += ", as --code-page names it";
   std::string text = "read as a PC file: CR LF line ends, letters of the PC character set, " + page;
   std::vector<std::string> why;
   if (!form_.isPc()) {

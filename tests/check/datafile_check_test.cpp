@@ -602,7 +602,8 @@ TEST(CheckForms, TheFormNoteSaysWhy) {
                     realFileSystem(), CodePage::k850),
       "F");
   EXPECT_EQ(named.substr(0, named.find(" (")),
-            "F: note: read as written on Linux: LF line ends, UTF-8 text, code page 850, as named")
+            "F: note: read as written on Linux: LF line ends, UTF-8 text, code page 850, as "
+            "--code-page names it")
       << named;
 }
 
