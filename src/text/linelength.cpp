@@ -48,8 +48,9 @@ Decomposition decompositionOf(char32_t cp) {
   return d;
 }
 
-// A character that becomes more than one, by the last two bytes of its UTF-8 sequence.
+// A character that becomes more than one, and the last two bytes of its UTF-8 sequence.
 struct LongForm {
+  char32_t character = 0;
   unsigned char first = 0, last = 0;
   bool afterLead = false;  // of two bytes: `first` is its lead
   std::size_t length = 0;
@@ -57,8 +58,9 @@ struct LongForm {
 
 // The characters of the ranges that become more than one. A character does so only through a
 // plain form of more than one: its own, its composition's (a character of the same
-// decomposition), or its letter's (the first of its decomposition); only those are worked out.
-std::vector<LongForm> longFormsInRanges() {
+// decomposition), or its letter's (the first of its decomposition); only those are worked out,
+// once.
+std::vector<LongForm> longFormsInRangesOf() {
   std::vector<Decomposition> longForms;
   for (char32_t character : charactersWithLongPlainForms()) {
     longForms.push_back(decompositionOf(character));
@@ -79,11 +81,16 @@ std::vector<LongForm> longFormsInRanges() {
       if (length <= 1) continue;
       std::string bytes;
       appendUtf8(bytes, cp);
-      found.push_back({static_cast<unsigned char>(bytes[bytes.size() - 2]),
+      found.push_back({cp, static_cast<unsigned char>(bytes[bytes.size() - 2]),
                        static_cast<unsigned char>(bytes.back()), bytes.size() == 2, length});
     }
   }
   return found;
+}
+
+const std::vector<LongForm>& longFormsInRanges() {
+  static const std::vector<LongForm> forms = longFormsInRangesOf();
+  return forms;
 }
 
 // The four nibble sets of the characters a bit stands for: it stands for exactly them when every
@@ -144,6 +151,28 @@ std::optional<LongFormLookup> longFormLookupOf() {
   return lookup;
 }
 
+// What each character of the ranges becomes beyond one character, 0 for most.
+struct ExtraLengths {
+  std::array<std::uint8_t, 0x800> twoBytes{};
+  std::array<std::uint8_t, 0x1000> afterE2{};
+};
+
+const ExtraLengths& extraLengths() {
+  static const ExtraLengths extra = [] {
+    ExtraLengths lengths;
+    for (const LongForm& form : longFormsInRanges()) {
+      const auto beyond = static_cast<std::uint8_t>(form.length - 1);
+      if (form.afterLead) {
+        lengths.twoBytes[form.character] = beyond;
+      } else {
+        lengths.afterE2[form.character - kLongFormRanges[1].from] = beyond;
+      }
+    }
+    return lengths;
+  }();
+  return extra;
+}
+
 }  // namespace
 
 const std::optional<LongFormLookup>& longFormLookup() {
@@ -151,7 +180,7 @@ const std::optional<LongFormLookup>& longFormLookup() {
   return lookup;
 }
 
-// The ranges that lengthBound and the AVX2 lookup take by their UTF-8 bytes.
+// The ranges that lengthBound and the AVX2 lookup take by their UTF-8 bytes: two bytes, and E2.
 static_assert(kLongFormRanges[0].from == 0x80 && kLongFormRanges[0].to == 0x7FF &&
               kLongFormRanges[1].from == 0x2000 && kLongFormRanges[1].to == 0x2FFF);
 
@@ -163,6 +192,7 @@ std::size_t lengthBound(std::string_view bytes) {
       table[static_cast<std::size_t>(b)] = sequenceStart(static_cast<unsigned char>(b));
     return table;
   }();
+  const ExtraLengths& extra = extraLengths();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t length = 0;
@@ -188,8 +218,10 @@ std::size_t lengthBound(std::string_view bytes) {
       ++i;
       continue;
     }
-    if (start.length == 2 || lead == 0xE2) {  // U+0080 to U+07FF, U+2000 to U+2FFF
-      length += longestFormInText(codePointOf(p + i, start.length)) - 1u;
+    if (start.length == 2) {
+      length += extra.twoBytes[codePointOf(p + i, 2)];
+    } else if (lead == 0xE2) {
+      length += extra.afterE2[codePointOf(p + i, 3) - kLongFormRanges[1].from];
     }
     i += start.length;
   }

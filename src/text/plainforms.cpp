@@ -289,26 +289,4 @@ std::size_t longestFormOf(char32_t cp) {
   return longest;
 }
 
-// Worked out the first time each is met: a text holds few of them, and working out all of them
-// would cost a run more than its reading.
-std::size_t longestFormInText(char32_t cp) {
-  constexpr std::size_t kInRanges = [] {
-    std::size_t count = 0;
-    for (const CodePointRange& range : kLongFormRanges) count += range.to - range.from + 1;
-    return count;
-  }();
-  // 0: not yet worked out.
-  static std::array<std::uint8_t, kInRanges> lengths{};
-  std::size_t index = 0;
-  for (const CodePointRange& range : kLongFormRanges) {
-    if (cp >= range.from && cp <= range.to) {
-      std::uint8_t& length = lengths[index + (cp - range.from)];
-      if (length == 0) length = static_cast<std::uint8_t>(longestFormOf(cp));
-      return length;
-    }
-    index += range.to - range.from + 1;
-  }
-  return 1;
-}
-
 }  // namespace ridizudi

@@ -68,8 +68,5 @@ constexpr std::array<CodePointRange, 2> kLongFormRanges = {{{0x0080, 0x07FF}, {0
 // How many characters `cp` becomes at most, alone or as the first of several, on any code page:
 // the longest plain form of it, of its composition or of its letter, and at least one.
 std::size_t longestFormOf(char32_t cp);
-// The same for a character met in text, worked out the first time it is met; one outside
-// kLongFormRanges.
-std::size_t longestFormInText(char32_t cp);
 
 }  // namespace ridizudi

@@ -18,8 +18,16 @@ namespace ridizudi {
 namespace {
 
 // The bound the skip counts long lines by is never below what a text becomes: for every character
-// alone, with a mark after it, and for random texts of every kind of piece.
+// alone, with a mark after it, and for random texts of every kind of piece. For a character of the
+// ranges where long forms stand, it is the longest the character becomes on any page, which the
+// bound finds among the few characters that may be long.
 TEST(LineMeasureTest, TheLengthBoundHoldsForEveryCharacter) {
+  for (const CodePointRange& range : kLongFormRanges) {
+    for (char32_t cp = range.from; cp <= range.to; ++cp) {
+      ASSERT_EQ(lengthBound(utf8Of(cp)), longestFormOf(cp))
+          << std::hex << static_cast<std::uint32_t>(cp);
+    }
+  }
   for (char32_t cp = 0x80; cp < 0x20000; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     for (const char* after : {"", "\xCC\xB8"}) {
