@@ -264,6 +264,25 @@ TEST(DataFormTest, PlainFormsAreAsciiNoLongerThanTheCharacterAndComeAfterCodes) 
   EXPECT_EQ(plainFormOf(U'\u00AB'), "\"");
   EXPECT_EQ(plainFormOf(U'\u00BB'), "\"");
   EXPECT_EQ(plainFormOf(U'\u00B0'), "o");
+  // On every page a sign of Latin-1 that 437 has is the page's code where the page has it, else
+  // its plain form, else '?'; the ligature oe likewise.
+  for (CodePage page : kCodePages) {
+    for (char32_t cp = 0xA0; cp <= 0x153; ++cp) {
+      const bool sign = cp < 0xC0 || cp == 0xD7 || cp == 0xF7;
+      if (!(sign && codeWithGlyph(cp) != "none") && cp != 0x152 && cp != 0x153) continue;
+      std::string expected = std::string(plainFormOf(cp).value_or("?"));
+      // The highest code of the glyph: one from 128 up before a picture.
+      for (int code = 1; code < 256; ++code) {
+        const bool actedOn =
+            std::find(kActedOnCodes.begin(), kActedOnCodes.end(), code) != kActedOnCodes.end();
+        if (!actedOn && glyphOf(page, static_cast<std::uint8_t>(code)) == cp) {
+          expected = std::string(1, static_cast<char>(code));
+        }
+      }
+      EXPECT_EQ(decodeUtf8Text(utf8Of(cp), page), expected)
+          << pageNumber(page) << " " << std::hex << static_cast<std::uint32_t>(cp);
+    }
+  }
   std::array<utf8proc_int32_t, 8> parts{};
   for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
     const std::optional<std::string_view> plain = plainFormOf(cp);
