@@ -96,6 +96,18 @@ const KeyCase kKeyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, DecodeKeys, ::testing::ValuesIn(kKeyCases));
 
+// A character typed becomes its code in the screen's code page, as the data file's text does.
+TEST(DecodeKeys, CharactersBecomeTheirCodesInThePage) {
+  const std::string typed = "\xd0\x96\xc3\xa9\xc2\xa7";  // Ж é §
+  EXPECT_EQ(describe(decodeKeys(typed)), describe({ch('?'), ch(0x82), ch('?')}));
+  EXPECT_EQ(describe(decodeKeys(typed, CodePage::k866)), describe({ch(0x86), ch('?'), ch('?')}));
+  EXPECT_EQ(describe(decodeKeys(typed, CodePage::k852)), describe({ch('?'), ch(0x82), ch(0xF5)}));
+  KeyDecoder decoder;
+  decoder.setCodePage(CodePage::k737);
+  decoder.feed("\xce\xbb");  // λ
+  EXPECT_EQ(describe({*decoder.next(true)}), describe({ch(0xA2)}));
+}
+
 TEST(KeyDecoder, WaitsForTheRestOfASequenceWhileInputIsComing) {
   KeyDecoder decoder;
   decoder.feed("\x1b");
