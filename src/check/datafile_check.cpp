@@ -302,7 +302,8 @@ class Walk {
   void tell(Kind kind, std::int64_t line, const std::string& lead, const std::string& stop = {},
             Stop where = Stop::None) {
     const KindText& k = kindText(kind);
-    std::string text = lead + replaced(std::string(k.what), "{stop}", stop);
+    std::string text = lead + replaced(replaced(std::string(k.what), "{stop}", stop), "{page}",
+                                       std::to_string(pageNumber(page_)));
     if (!k.fix.empty()) {
       const std::string fix =
           replaced(replaced(std::string(k.fix), "{new}", shellWord(name_ + ".new")), "{pointer}",

@@ -64,10 +64,10 @@ enum class Kind {
 };
 
 // `what` follows the line's own words; "{stop}" in it stands for the error line a run stops
-// with. `fix` follows after "; ", "{file}" and "{new}" in it for the file and a new one beside
-// it, "{asked}" for the name asked for when another file was read in its place, "{pointer}" for
-// the pointer file beside it. `many` names the
-// kind where one remark sums up the lines past the first few.
+// with, "{page}" for the number of the run's code page. `fix` follows after "; ", "{file}" and
+// "{new}" in it for the file and a new one beside it, "{asked}" for the name asked for when another
+// file was read in its place, "{pointer}" for the pointer file beside it. `many` names the kind
+// where one remark sums up the lines past the first few.
 struct KindText {
   Kind kind;
   bool finding;  // false for a note
@@ -209,14 +209,14 @@ inline constexpr KindText kKinds[] = {
      "write the file in UTF-8 (a Cyrillic or Central European file needs -f KOI8-R, -f CP1251 or "
      "-f ISO-8859-2 in place of -f CP1252): iconv -f CP1252 -t UTF-8 {file} > {new} && mv {new} "
      "{file}"},
-    {Kind::PlainForm, false, ": the PC character set lacks it, and this is its plain form", "",
+    {Kind::PlainForm, false, ": code page {page} lacks it, and this is its plain form", "",
      "characters shown in a plain form"},
     {Kind::Unmarked, false,
-     ": the PC character set lacks the letter with its marks, and this is the letter alone", "",
+     ": code page {page} lacks the letter with its marks, and this is the letter alone", "",
      "letters shown without their marks"},
     {Kind::UnknownCharacter, true,
-     ": the PC character set has nothing like it, so the text is lost there",
-     "write it another way", "characters shown as ?"},
+     ": code page {page} has nothing like it, so the text is lost there", "write it another way",
+     "characters shown as ?"},
     {Kind::ActedOnGlyph, true,
      ": the program shows no sign for a code it acts on, so the text is lost there",
      "write it another way", "characters of codes the program acts on, shown as ?"},

@@ -835,7 +835,7 @@ TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
         {3, "\"\xe2\x80\x9d\" is shown as \"\"\""},
         {3, "\"\xe2\x80\x94\" is shown as \"-\""},
         {3, "\"\xe2\x86\x92\" is shown as \"->\""},
-        {3, "\"\xc7\x92\" is shown as \"o\": the PC character set lacks the letter"}},
+        {3, "\"\xc7\x92\" is shown as \"o\": code page 437 lacks the letter"}},
        {}},
       {"a character the code page has nothing like",
        "^\r\nCaf\xc3\xa9\r\n\xe2\x98\x83 snow\r\n^\r\n",
@@ -866,11 +866,18 @@ TEST(CheckForms, TheFormAndWhatBecameOfEachCharacter) {
        "UTF-8 text",
        {},
        {{3, "byte E9 is shown as \"\xce\x98\": the byte is no UTF-8"}}},
+      // Told in the page the letters chose: 866 lacks the guillemets 437 has.
+      {"signs the page of the file's letters lacks",
+       "^\n\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82 "
+       "\xc2\xab\xd0\xbc\xd0\xb8\xd1\x80\xc2\xbb\n^\n",
+       "LF line ends, UTF-8 text, code page 866",
+       {{2, "\"\xc2\xab\" is shown as \"\"\": code page 866 lacks it, and this is its plain form"}},
+       {}},
       {"a letter with more marks than a character holds",
        "^\r\nCaf\xc3\xa9\r\ne" + thirtyAcutes + "\xcc\x81\r\n^\r\n",
        "UTF-8 text",
        {{3, "a character has more than 31 code points: the program ends it at 31"},
-        {3, "\"e" + thirtyAcutes + "\" is shown as \"e\": the PC character set lacks the letter"}},
+        {3, "\"e" + thirtyAcutes + "\" is shown as \"e\": code page 437 lacks the letter"}},
        {{3, named(0x301, "COMBINING ACUTE ACCENT") + " is shown as \"?\""}}},
       {"a line cut at its 255th character, the rest of it and the line after",
        "^\nCaf\xc3\xa9\n" + std::string(254, 'a') +
