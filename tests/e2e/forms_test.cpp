@@ -67,5 +67,40 @@ TEST(DataFileForms, ALinuxFilePrintsWhatItsPcCopyPrints) {
   }
 }
 
+// Files as nano saves them (UTF-8, LF ends, a final Enter) in other scripts show their letters
+// as written on the terminal on their first run: each in the code page its letters choose, an
+// emoji-only one in the pictures its emoji stand for.
+TEST(DataFileForms, OtherScriptsShowAsWrittenOnTheirFirstRun) {
+  const struct {
+    const char* what;
+    std::string line;
+    std::string shown;
+  } cases[] = {
+      {"Russian",
+       "\xD0\xA2\xD0\xB8\xD1\x85\xD0\xB8\xD0\xB9 \xD0\xB2\xD0\xB5\xD1\x87\xD0\xB5\xD1\x80, "
+       "\xD1\x81\xD0\xBD\xD0\xB5\xD0\xB3 \xD0\xB8\xD0\xB4\xD1\x91\xD1\x82.",
+       ""},
+      {"Polish",
+       "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84.", ""},
+      {"Greek",
+       "\xCE\x97 \xCE\xB6\xCF\x89\xCE\xAE \xCE\xB5\xCE\xAF\xCE\xBD\xCE\xB1\xCE\xB9 "
+       "\xCF\x89\xCF\x81\xCE\xB1\xCE\xAF\xCE\xB1.",
+       ""},
+      {"emoji alone", "\xF0\x9F\x99\x82 \xE2\x9D\xA4\xEF\xB8\x8F", "\xE2\x98\xBA \xE2\x99\xA5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir directory;
+    directory.write(kDataFile, "^\n" + c.line + "\n^\n");
+    PtyOptions options = programIn(directory);
+    options.typedAhead = "x";  // ends the notice wait at once
+    PtyRun run(options);
+    ASSERT_TRUE(exitedWith(run.waitExit(kRunTime), 0)) << run.screen().screenText();
+    const std::string& shown = c.shown.empty() ? c.line : c.shown;
+    EXPECT_NE(run.screen().screenText().find(shown), std::string::npos)
+        << run.screen().screenText();
+  }
+}
+
 }  // namespace
 }  // namespace ridizudi::testing
