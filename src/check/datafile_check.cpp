@@ -463,7 +463,7 @@ void Walk::tellCharacter(const DecodedCluster& cluster) {
                      isInvisible(firstCodePoint(cluster.text));
   std::string text =
       (named ? namedCharacters(cluster.text) : "\"" + std::string(cluster.text) + "\"") +
-      " is shown as " + quoted(std::string(cluster.codes), page_);
+      " is shown as " + quotedCodes(std::string(cluster.codes), page_);
   if (actedOn) {
     text += " (the sign of code " + std::to_string(actedOn->code) +
             " of the PC character set, which the program takes as " +

@@ -34,6 +34,15 @@ std::string quoted(const std::string& text, CodePage page) {
   return shown + "\"";
 }
 
+std::string quotedCodes(const std::string& codes, CodePage page) {
+  std::string shown = "\"";
+  for (char code : codes) {
+    const auto c = static_cast<unsigned char>(code);
+    shown += c >= 0x20 && c < 0x7F ? std::string(1, code) : glyphUtf8(page, c);
+  }
+  return shown + "\"";
+}
+
 std::string shellWord(const std::string& name) {
   const auto asItIs = [](char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 ||

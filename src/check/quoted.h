@@ -11,6 +11,11 @@ namespace ridizudi::check {
 // bytes written out (\n, \r, \x1B), a long text cut short with "...".
 std::string quoted(const std::string& text, CodePage page);
 
+// In double quotes, what a character of UTF-8 text became, each code as its glyph in `page`: no
+// character becomes a code the program acts on, so a picture it stands for (the smiling face of
+// code 1 for an emoji) shows as the screen shows it.
+std::string quotedCodes(const std::string& codes, CodePage page);
+
 // A file name as a shell reads it: as it is when it holds only characters that a shell takes as
 // they are, else in single quotes.
 std::string shellWord(const std::string& name);
