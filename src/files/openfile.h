@@ -67,6 +67,10 @@ struct FormReading {
   std::string decoded;                // the transformed bytes in hand
   std::vector<std::uint64_t> behind;  // beside each, how many of the file's bytes lie behind it
   std::uint64_t behindFirst = 0;      // the file's bytes behind the first of them
+  // What the look ahead for empty lines found: below the first offset every run of them is
+  // followed by text; from the second on the file holds nothing but empty lines up to its end.
+  std::uint64_t textFollowsUntil = 0;
+  std::uint64_t emptyToTheEndFrom = std::numeric_limits<std::uint64_t>::max();
 };
 
 // One open file. Input is read through a chunk of whole records: the chunk holds the file's bytes
@@ -131,6 +135,15 @@ std::size_t fetchChunk(SeqFile& f, char* to, std::uint64_t offset, std::size_t s
 bool decodeInHand(SeqFile& f);
 // Reads a line as readLine does without keeping its text; whether its text was `wanted`.
 bool readLineIs(SeqFile& f, std::optional<std::string_view> wanted);
+
+// The empty lines at the end (seqfile_tail.cpp).
+// Whether the run of empty lines that starts at the fetched byte `at` (a CR or an LF) runs on to
+// the end of the file's bytes or to a 0x1A, looked for ahead on the file's descriptor.
+bool emptyLinesEndFile(SeqFile& f, std::size_t at);
+// Whether the data file's reading ends at the next of the fetched bytes: in a new form, empty lines
+// after the last caret line up to the end are not read (in a fortune collection, after its last
+// line that is not empty).
+bool readingEndsHere(SeqFile& f);
 
 // Writing (seqfile_write.cpp).
 // The end mark and the last record, then the new file takes the real name.

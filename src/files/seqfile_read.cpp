@@ -67,6 +67,12 @@ bool decodeInHand(SeqFile& f) {
   r.decoded.clear();
   r.behind.clear();
   while (r.decoded.empty() && r.rawPos < r.rawLimit) {
+    if (readingEndsHere(f)) {
+      r.decoder.finish(r.decoded, &r.behind);
+      r.finished = true;
+      r.rawPos = r.rawLimit;
+      break;
+    }
     const char* from = r.raw.get() + r.rawPos;
     const char* end = r.raw.get() + r.rawLimit;
     const void* lf = std::memchr(from, kLF, static_cast<std::size_t>(end - from));

@@ -1,5 +1,6 @@
 // The skip: lines passed many bytes at a time, on the path linePath chose, and read one by one
 // where the block pass stops.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -64,6 +65,8 @@ std::optional<CountedLine> countLeftLine(FormReading& r, const char* from, const
   // Under 255 bytes, a line is under 255 characters too.
   CountedLine line{1, lf + 1};
   if (text.size() >= kMaxItemLength && (!r.form.utf8 || measured.lengthBound >= kMaxItemLength)) {
+    // A backspace in a fortune collection drops the character before it.
+    if (r.form.fortune && text.find('\b') != std::string_view::npos) return std::nullopt;
     const std::optional<std::size_t> length =
         r.form.utf8 ? r.decoder.lengthOfPlainLine(text) : text.size();
     if (!length) return std::nullopt;
@@ -89,11 +92,50 @@ const char* passFetchedLines(FormReading& r, const char* from, const char* to, s
   }
 }
 
+// Whether a line's text, passed in its own bytes, is read as a caret line.
+bool isCaretText(const FormReading& r, std::string_view text) {
+  if (text == "^" || (r.form.fortune && text == "%")) return true;
+  if (!r.form.utf8 || text.find_first_of("^%") == std::string_view::npos) return false;
+  // Characters that are dropped may stand around it; the page changes no ASCII code.
+  const std::string decoded = decodeUtf8Text(text, CodePage::k437);
+  return decoded == "^" || (r.form.fortune && decoded == "%");
+}
+
+// The lines passed at the end of [start, from) that are empty and may run on to the end of the
+// file are left to the reading, which does not read them there; where the lines passed end.
+const char* leaveEmptyLinesAtTheEnd(SeqFile& f, const char* start, const char* from,
+                                    std::uint64_t& passed) {
+  FormReading& r = *f.form;
+  const char* text = from;
+  while (text > start && (text[-1] == static_cast<char>(kCR) || text[-1] == static_cast<char>(kLF)))
+    --text;
+  // The empty lines start after the line end of the last line with text.
+  const char* empty = text;
+  if (text > start) {
+    const void* lf = std::memchr(text, kLF, static_cast<std::size_t>(from - text));
+    empty = lf == nullptr ? from : static_cast<const char*>(lf) + 1;
+  }
+  if (empty >= from || !emptyLinesEndFile(f, static_cast<std::size_t>(from - r.raw.get())))
+    return from;
+  passed -= static_cast<std::uint64_t>(std::count(empty, from, static_cast<char>(kLF)));
+  return empty;
+}
+
+// Whether the last of the lines passed in [start, from), if any, is a caret line.
+bool lastPassedIsCaret(const FormReading& r, const char* start, const char* from) {
+  const char* end = from - 1;  // its LF
+  if (end > start && end[-1] == static_cast<char>(kCR)) --end;
+  const std::string_view before(start, static_cast<std::size_t>(end - start));
+  const std::size_t lf = before.rfind(static_cast<char>(kLF));
+  return isCaretText(r, lf == std::string_view::npos ? before : before.substr(lf + 1));
+}
+
 // The transformation starts again after the `count` bytes passed.
 void restartAfterPassed(SeqFile& f, std::size_t count) {
   FormReading& r = *f.form;
+  const char* start = r.raw.get() + r.rawPos;
   r.rawPos += count;
-  r.decoder.passOver(count);
+  r.decoder.passOverLines(count, count > 0 && lastPassedIsCaret(r, start, start + count));
   if (count > 0) {
     r.decoded.clear();
     r.behind.clear();
@@ -127,7 +169,10 @@ std::uint64_t passOwnLines(SeqFile& f, std::uint64_t most) {
   for (;;) {
     const char* start = r.raw.get() + r.rawPos;
     const char* to = r.raw.get() + r.rawLimit;
-    const char* from = passFetchedLines(r, start, to, most, passed);
+    std::uint64_t passedHere = 0;
+    const char* from = passFetchedLines(r, start, to, most - passed, passedHere);
+    from = leaveEmptyLinesAtTheEnd(f, start, from, passedHere);
+    passed += passedHere;
     restartAfterPassed(f, static_cast<std::size_t>(from - start));
     // A line cut by the end of the bytes fetched: reading it would fetch the next chunk, so that
     // is done here, with the line's start moved to the front, and the counting goes on.

@@ -45,15 +45,30 @@ struct FormDecoder::Sink {
 
 FormDecoder::FormDecoder(DataForm form, CodePage page,
                          std::function<void(const DecodedCluster&)> tell)
-    : form_(form), page_(page), tell_(std::move(tell)) {}
+    : form_(form), page_(page), tell_(std::move(tell)), fortuneToStart_(form.fortune) {}
+
+// Follows the lines put out as the line reader will read them: a CR ends one (with the LF after
+// it), a NUL is passed over, any other byte is text.
+void FormDecoder::track(char byte) {
+  const auto code = static_cast<unsigned char>(byte);
+  if (code == kCR) {
+    lastLineCaret_ = lineLength_ == 1 && lineFirst_ == '^';
+    lineLength_ = 0;
+  } else if ((code != kLF || !lastWasCR_) && code != kNul) {
+    if (lineLength_++ == 0) lineFirst_ = byte;
+  }
+}
 
 void FormDecoder::putOne(char byte, std::uint64_t behind, Sink& sink) {
   // A line ended by LF alone ends as a PC line does.
   const auto code = static_cast<unsigned char>(byte);
   if (form_.lfEnds && code == kLF && !lastWasCR_) {
+    track(static_cast<char>(kCR));
+    lastWasCR_ = true;
     sink.out.push_back(static_cast<char>(kCR));
     if (sink.rawEnds != nullptr) sink.rawEnds->push_back(behind - 1);
   }
+  track(byte);
   sink.out.push_back(byte);
   if (sink.rawEnds != nullptr) sink.rawEnds->push_back(behind);
   lastWasCR_ = code == kCR;
@@ -64,10 +79,13 @@ void FormDecoder::putOne(char byte, std::uint64_t behind, Sink& sink) {
 // CR is put before one, and only the last byte is remembered.
 void FormDecoder::putAsciiRun(std::string_view run, Sink& sink) {
   if (run.empty()) return;
-  if (form_.lfEnds && run.find(static_cast<char>(kLF)) != std::string_view::npos) {
+  if (run.find_first_of("\r\n", 0, 2) != std::string_view::npos ||
+      run.find('\0') != std::string_view::npos) {
     for (char byte : run) putOne(byte, ++rawTaken_, sink);
     return;
   }
+  if (lineLength_ == 0) lineFirst_ = run.front();
+  lineLength_ += run.size();
   sink.out.append(run);
   if (sink.rawEnds != nullptr) {
     const std::size_t from = sink.rawEnds->size();
@@ -181,11 +199,11 @@ void FormDecoder::closeCluster(Sink& sink) {
   if (clusterPoints_.empty()) return;
   const bool ascii = std::all_of(clusterPoints_.begin(), clusterPoints_.end(), isAscii);
   if (ascii) {
-    for (char byte : cluster_) putOne(byte, clusterEnd_, sink);
+    putCharacter(cluster_, clusterEnd_, sink);
   } else {
     // A character that shows as nothing is dropped without being told.
     const CharacterCodes& codes = codesOfCluster();
-    for (char byte : codes.codes) putOne(byte, clusterEnd_, sink);
+    putCharacter(codes.codes, clusterEnd_, sink);
     if (tell_ && !codes.codes.empty())
       tell_({cluster_, codes.codes, codes.fate, true, continued_, clusterEnd_});
   }
@@ -226,9 +244,9 @@ void FormDecoder::takeCodePoint(char32_t cp, std::uint64_t behind, Sink& sink) {
 // A byte outside any well-formed sequence stays as it is, a character on its own.
 void FormDecoder::keepByte(char byte, std::uint64_t behind, Sink& sink) {
   closeCluster(sink);
-  putOne(byte, behind, sink);
+  putCharacter(std::string_view(&byte, 1), behind, sink);
   if (tell_) {
-    const std::string_view kept(&sink.out.back(), 1);
+    const std::string_view kept(&byte, 1);
     tell_({kept, kept, GlyphFate::Exact, false, false, behind});
   }
   breakState_ = 0;
@@ -246,7 +264,8 @@ void FormDecoder::dropSequence(std::uint64_t behind, Sink& sink) {
 
 void FormDecoder::take(unsigned char byte, std::uint64_t behind, Sink& sink) {
   if (!form_.utf8) {
-    putOne(static_cast<char>(byte), behind, sink);
+    const auto pc = static_cast<char>(byte);
+    putCharacter(std::string_view(&pc, 1), behind, sink);
     return;
   }
   if (!sequence_.empty() && !continues(sequence_, byte)) dropSequence(behind - 1, sink);
@@ -274,6 +293,12 @@ void FormDecoder::take(unsigned char byte, std::uint64_t behind, Sink& sink) {
 void FormDecoder::feed(std::string_view raw, std::string& out,
                        std::vector<std::uint64_t>* rawEnds) {
   Sink sink{out, rawEnds};
+  if (form_.fortune) {
+    // A byte at a time: a backspace or a line end may still change the character before it.
+    startFortune(sink);
+    for (char c : raw) take(static_cast<unsigned char>(c), ++rawTaken_, sink);
+    return;
+  }
   if (!form_.utf8) {
     for (char c : raw) putOne(c, ++rawTaken_, sink);
     return;
@@ -307,18 +332,79 @@ void FormDecoder::flush(Sink& sink) {
 void FormDecoder::finish(std::string& out, std::vector<std::uint64_t>* rawEnds) {
   Sink sink{out, rawEnds};
   flush(sink);
+  if (form_.fortune) closeFortune(sink);
   putOne(static_cast<char>(kEndMark), rawTaken_, sink);
 }
 
 bool FormDecoder::atLineStart() const {
-  return sequence_.empty() && clusterPoints_.empty() && lastWasLF_;
+  return sequence_.empty() && clusterPoints_.empty() && held_.empty() && !fortuneToStart_ &&
+         lastWasLF_;
 }
 
 void FormDecoder::passOver(std::uint64_t count) {
   rawTaken_ += count;
   lastWasCR_ = false;
   lastWasLF_ = true;
+  lineLength_ = 0;
   breakState_ = 0;
+}
+
+void FormDecoder::passOverLines(std::uint64_t count, bool lastIsCaret) {
+  passOver(count);
+  if (count > 0) lastLineCaret_ = lastIsCaret;
+}
+
+// A character's codes as they are put out; in a fortune collection each is held until the next.
+void FormDecoder::putCharacter(std::string_view codes, std::uint64_t behind, Sink& sink) {
+  if (!form_.fortune) {
+    for (char byte : codes) putOne(byte, behind, sink);
+    return;
+  }
+  if (codes.empty()) return;
+  if (codes == "\b") {  // overstruck: the later character is kept
+    held_.clear();
+    return;
+  }
+  if (codes == std::string_view("\x1A", 1)) {
+    closeFortune(sink);
+    putOne(codes[0], behind, sink);
+    return;
+  }
+  const bool lineEnd = codes == "\r" || codes == "\n" || codes == "\r\n";
+  putPending(lineEnd, sink);
+  if (lineEnd) {
+    for (char byte : codes) putOne(byte, behind, sink);
+  } else {
+    held_.assign(codes);
+    heldBehind_ = behind;
+  }
+}
+
+// The character held, a lone `%` on its line put as a `^` where a line end follows.
+void FormDecoder::putPending(bool beforeLineEnd, Sink& sink) {
+  if (held_.empty()) return;
+  if (beforeLineEnd && lineLength_ == 0 && held_ == "%") held_ = "^";
+  for (char byte : held_) putOne(byte, heldBehind_, sink);
+  held_.clear();
+}
+
+// A fortune collection reads as if it began with an empty header closed by a caret line.
+void FormDecoder::startFortune(Sink& sink) {
+  if (!std::exchange(fortuneToStart_, false)) return;
+  for (char byte : std::string_view("^\r\n")) putOne(byte, rawTaken_, sink);
+}
+
+// The end of a fortune collection closes its last fortune, unless a lone `%` closed it.
+void FormDecoder::closeFortune(Sink& sink) {
+  if (std::exchange(fortuneClosed_, true)) return;
+  startFortune(sink);
+  putPending(true, sink);
+  if (lineLength_ > 0) {
+    for (char byte : std::string_view("\r\n")) putOne(byte, rawTaken_, sink);
+  }
+  if (!lastLineCaret_) {
+    for (char byte : std::string_view("^\r\n")) putOne(byte, rawTaken_, sink);
+  }
 }
 
 std::string FormDecoder::decodeText(std::string_view text) {

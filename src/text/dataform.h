@@ -72,6 +72,13 @@ class FormDecoder {
   std::string decodeText(std::string_view text);
   // The file's bytes fed so far, those held back included.
   std::uint64_t rawTaken() const { return rawTaken_; }
+  // Whether the last line put out is a lone `^` (in a fortune collection, a lone `%` too).
+  bool lastLineIsCaret() const { return lastLineCaret_; }
+  // Nothing held back and the last byte put out a CR or an LF: where empty lines may start.
+  bool atLineEnd() const;
+  // Moves on over `count` bytes as passOver does, the last of the lines among them a lone caret
+  // line or not.
+  void passOverLines(std::uint64_t count, bool lastIsCaret);
   // From now on `tell` hears of each character in place of the one given at the start.
   void tellTo(std::function<void(const DecodedCluster&)> tell) { tell_ = std::move(tell); }
 
@@ -86,6 +93,11 @@ class FormDecoder {
   const CharacterCodes& codesOfOne(char32_t cp, std::string_view utf8);
   void flush(Sink& sink);
   void putOne(char byte, std::uint64_t behind, Sink& sink);
+  void track(char byte);
+  void putCharacter(std::string_view codes, std::uint64_t behind, Sink& sink);
+  void putPending(bool beforeLineEnd, Sink& sink);
+  void startFortune(Sink& sink);
+  void closeFortune(Sink& sink);
   void putAsciiRun(std::string_view run, Sink& sink);
   bool feedPlainLine(std::string_view raw, Sink& sink);
 
@@ -108,6 +120,17 @@ class FormDecoder {
   CharacterCodes multiple_;
   bool lastWasCR_ = false;
   bool lastWasLF_ = true;  // the file starts as a line does
+  // The line being put out: its length and first byte; and whether the last one was a caret line.
+  std::size_t lineLength_ = 0;
+  char lineFirst_ = 0;
+  bool lastLineCaret_ = false;
+  // In a fortune collection: the empty header not yet put, the collection closed, and the last
+  // character, held until the next shows it is no backspace (which drops it) or a line end
+  // (before which a lone `%` is a `^`).
+  bool fortuneToStart_ = false;
+  bool fortuneClosed_ = false;
+  std::string held_;
+  std::uint64_t heldBehind_ = 0;
 };
 
 }  // namespace ridizudi

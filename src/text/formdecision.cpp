@@ -212,6 +212,7 @@ FormEvidence weighDataForm(std::string_view head) {
   form.utf8 =
       evidence.byteOrderMark || (evidence.evidence > 0 && evidence.strayBytes <= evidence.evidence);
   form.lfEnds = evidence.lfAlone > evidence.crLf;
+  form.fortune = evidence.caretLines == 0 && evidence.percentLines > 0;
   return evidence;
 }
 

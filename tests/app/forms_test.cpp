@@ -3,6 +3,7 @@
 // box and block signs happen to pair into UTF-8 stay PC files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -200,6 +201,31 @@ TEST(DataFileForms, PcBoxAndBlockSignsStayAsTheyAre) {
       EXPECT_EQ(runs.screen().cell(4, static_cast<int>(sign.size()) + 1).code, ' ');
     }
   }
+}
+
+// A fortune collection without a final `%`, brought in as a link: every run shows the next
+// fortune, each once a cycle, and the run after the last one shows the first one alone.
+TEST(DataFileForms, AFortuneCollectionWalksEachFortuneOnceACycle) {
+  const std::string fortunes[] = {"A first fortune, short.", "A second one\nin two lines.",
+                                  "The last, with no % after it."};
+  const std::string collection = fortunes[0] + "\n%\n" + fortunes[1] + "\n%\n" + fortunes[2] + "\n";
+  AppRuns runs;
+  runs.dir.write("collection", collection);
+  std::filesystem::create_symlink("collection", runs.dir.pathOf(kDataName));
+  std::vector<std::string> pointers;
+  for (int run = 0; run < 7; ++run) {
+    SCOPED_TRACE(run);
+    ASSERT_EQ(runs.run(), 0);
+    const std::string shown = runs.text();
+    for (int i = 0; i < 3; ++i) {
+      const std::string firstLine = fortunes[i].substr(0, fortunes[i].find('\n'));
+      EXPECT_EQ(shown.find(firstLine) != std::string::npos, i == run % 3) << shown;
+    }
+    pointers.push_back(runs.pointerFile());
+  }
+  EXPECT_EQ(pointers[0], pointers[3]);
+  EXPECT_NE(pointers[0], pointers[1]);
+  EXPECT_EQ(runs.dir.read("collection"), collection);
 }
 
 }  // namespace

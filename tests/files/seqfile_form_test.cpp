@@ -146,7 +146,9 @@ struct RandomShape {
   std::size_t size;
   bool lfEnds;
   bool byteOrderMark;
-  bool endMark;  // a 0x1A somewhere past the window
+  bool endMark;          // a 0x1A somewhere past the window
+  bool fortune = false;  // lone `%` lines and backspaces, no lone `^` line
+  const char* end = "";  // bytes after the last line
 };
 
 std::string randomLine(std::mt19937& random, bool pastWindow) {
@@ -172,7 +174,13 @@ std::string randomFile(std::mt19937& random, const RandomShape& shape) {
   if (!shape.lfEnds) bytes.insert(bytes.size() - 1, "\r");
   while (bytes.size() < shape.size) {
     const bool pastWindow = bytes.size() > kFormWindow;
-    bytes += randomLine(random, pastWindow);
+    std::string line = randomLine(random, pastWindow);
+    if (shape.fortune) {
+      if (line == "^") line = "^^";
+      if (random() % 4 == 0) line = "%";
+      if (random() % 5 == 0) line.insert(random() % (line.size() + 1), random() % 2 ? "_\b" : "\b");
+    }
+    bytes += line;
     if (!shape.lfEnds) {
       bytes += "\r\n";
     } else if (pastWindow && random() % 10 == 0) {
@@ -183,7 +191,7 @@ std::string randomFile(std::mt19937& random, const RandomShape& shape) {
     if (shape.endMark && pastWindow && random() % 200 == 0) bytes += "\x1A";
   }
   bytes.resize(shape.size);
-  return bytes;
+  return bytes + shape.end;
 }
 
 TEST_F(FormReadingTest, RandomUtf8FilesReadAsTheirTransformation) {
@@ -195,12 +203,17 @@ TEST_F(FormReadingTest, RandomUtf8FilesReadAsTheirTransformation) {
       {"two chunks and some", 2 * kChunk + 77, true, false, true},
       {"CR LF ends in UTF-8", kChunk + 300, false, true, false},
       {"three chunks, a byte-order mark, an end mark", 3 * kChunk - 5, true, true, true},
+      {"a fortune collection", 2 * kChunk + 31, true, false, false, true, "\n\n"},
+      {"a fortune collection with CR LF ends", kChunk + 9, false, false, true, true, "%\r\n"},
+      {"empty lines after the last caret line", kChunk + 5, true, false, false, false,
+       "\n^\n\n\n\n"},
   };
   std::mt19937 random(24122026);
   for (const RandomShape& shape : shapes) {
     for (int round = 0; round < 3; ++round) {
-      expectReadAsTransformed(randomFile(random, shape),
-                              std::string(shape.what) + " " + std::to_string(round), 2);
+      const std::string file = randomFile(random, shape);
+      EXPECT_EQ(decideDataForm(file).fortune, shape.fortune) << shape.what;
+      expectReadAsTransformed(file, std::string(shape.what) + " " + std::to_string(round), 2);
       if (HasFailure()) return;
     }
   }
@@ -335,6 +348,48 @@ TEST_F(FormReadingTest, ANewFormEndsWhereItsBytesEnd) {
     openFile(plain, 1, "DATA.TXT", FileMode::Input);
     EXPECT_EQ(dataFormOf(plain, 1), DataForm{});
   }
+}
+
+// A fortune collection reads as if it began with an empty header, every lone `%` were a lone `^`
+// and its end closed the last fortune; a backspace drops the character before it. In every new
+// form, empty lines after the last caret line up to the end are not read.
+TEST_F(FormReadingTest, FortunesAndEmptyLinesAtTheEnd) {
+  const std::string manyEmpty(kChunk + 500, '\n');
+  const FormLines cases[] = {
+      {"a fortune file", "one\n%\ntwo\nlines\n%\n", {"^", "one", "^", "two", "lines", "^"}},
+      {"without a final %", "one\n%\ntwo\n", {"^", "one", "^", "two", "^"}},
+      {"without a final line end", "one\n%\ntwo", {"^", "one", "^", "two", "^"}},
+      {"a final % without its line end", "one\n%", {"^", "one", "^"}},
+      {"empty lines after the last fortune", "one\n%\ntwo\n\n\n", {"^", "one", "^", "two", "^"}},
+      {"empty lines after the last %", "one\n%\n\n\n", {"^", "one", "^"}},
+      {"empty lines inside", "\none\n\n%\n\ntwo\n%\n", {"^", "", "one", "", "^", "", "two", "^"}},
+      {"CR LF ends and an end mark",
+       "one\r\n%\r\ntwo\r\n\r\n\x1A%\r\nthree\r\n",
+       {"^", "one", "^", "two", "^"}},
+      {"UTF-8",
+       "Caf\xC3\xA9\n%\n\xE2\x80\x9Cyes\xE2\x80\x9D\n",
+       {"^", "Caf\x82", "^", "\"yes\"", "^"}},
+      {"% with blanks is text", "one\n% \n%\n", {"^", "one", "% ", "^"}},
+      {"overstruck: underlined and bold", "_\bu_\bn b\bbo\bol\bld\n%\n", {"^", "un bold", "^"}},
+      {"a backspace drops a whole character", "x\xC3\xA9\by e\xCC\x81\b!\n%\n", {"^", "xy !", "^"}},
+      {"a backspace first on a line", "\bone\n%\n", {"^", "one", "^"}},
+      {"a PC fortune file", "Caf\x82\r\n%\r\n\x1A", {"^", "Caf\x82", "^"}},
+      {"a caret file's empty lines at its end", "^\nmuse\n^\n\n\n", {"^", "muse", "^"}},
+      {"empty lines after a muse line stay",
+       "^\nmuse\n^\nopen\n\n",
+       {"^", "muse", "^", "open", ""}},
+      {"empty lines before an end mark", "^\nmuse\n^\n\n\x1Amore\n", {"^", "muse", "^"}},
+      {"CR LF lines in UTF-8", "^\r\nCaf\xC3\xA9\r\n^\r\n\r\n", {"^", "Caf\x82", "^"}},
+      {"empty lines past the first chunk", "^\nmuse\n^\n" + manyEmpty, {"^", "muse", "^"}},
+  };
+  for (const FormLines& c : cases) {
+    EXPECT_EQ(dataFileLines(c.bytes), c.lines) << c.what;
+    expectReadAsTransformed(c.bytes, c.what);
+  }
+  // Empty lines across the chunk's edge with text after them are read, one by one.
+  const std::string inside = "^\nmuse\n" + manyEmpty + "end\n^\n";
+  EXPECT_EQ(dataFileLines(inside).size(), manyEmpty.size() + 4);
+  expectReadAsTransformed(inside, "empty lines across the chunk's edge", 2);
 }
 
 // For a file in a new form, bytesTaken counts the file's own bytes: after each line, those up to

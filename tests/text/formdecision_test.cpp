@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace ridizudi {
 namespace {
@@ -138,21 +139,43 @@ TEST(FormDecision, WhatIsEvidence) {
   EXPECT_EQ(atTheEnd.sequences, 1u);
 }
 
+// A file's first bytes and the form they decide.
+struct FormCase {
+  const char* what;
+  std::string head;
+  const char* form;
+};
+void expectForms(const std::vector<FormCase>& cases) {
+  for (const FormCase& c : cases) EXPECT_EQ(formName(decideDataForm(c.head)), c.form) << c.what;
+}
+
 TEST(FormDecision, StrayBytesWeighAgainstTheEvidence) {
-  struct Case {
-    const char* what;
-    std::string head;
-    const char* form;
-  };
-  const Case cases[] = {
+  expectForms({
       {"as many strays as evidence", "caf\xC3\xA9 caf\xE9\r\n", "UTF-8"},
       {"one stray more", "caf\xC3\xA9 caf\xE9\xE9\r\n", "PC"},
       {"a byte-order mark outweighs every stray", "\xEF\xBB\xBF\xE9\xE9\xE9\r\n", "UTF-8"},
       {"no evidence and no stray", "\xD0\xB0\xD0\xBA\r\n", "PC"},
       {"strays alone", "caf\x82\n", "LF"},
       {"what follows the end mark does not count", "caf\xC3\xA9\x1A\xE9\xE9\xE9", "UTF-8"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(formName(decideDataForm(c.head)), c.form) << c.what;
+  });
+}
+
+// A fortune collection: lone `%` lines, and no lone `^` line, with either line end.
+TEST(FormDecision, AFortuneCollection) {
+  expectForms({
+      {"lone % lines", "one\n%\ntwo\n%\n", "LF fortune"},
+      {"CR LF ends", "one\r\n%\r\ntwo\r\n", "fortune"},
+      {"a last % without a line end", "one\n%", "LF fortune"},
+      {"a first % after a byte-order mark", "\xEF\xBB\xBF%\none\n", "LF UTF-8 fortune"},
+      {"a caret line as well", "^\none\n%\n^\n", "LF"},
+      {"a caret line with CR LF", "%\r\n^\r\n", "PC"},
+      {"% with a blank", "one\n% \ntwo\n", "LF"},
+      {"%% is no lone %", "one\n%%\n", "LF"},
+      {"% in a line", "100% sure\n", "LF"},
+  });
+  const FormEvidence counted = weighDataForm("^\n%\r\n%\n^\r\n^");
+  EXPECT_EQ(counted.caretLines, 3u);
+  EXPECT_EQ(counted.percentLines, 2u);
 }
 
 }  // namespace
