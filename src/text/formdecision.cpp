@@ -3,8 +3,10 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "text/plainforms.h"
 #include "text/rulebytes.h"
@@ -93,14 +95,18 @@ class Weigher {
   void stray() { endWord(); }
 
   void endWord() {
-    for (const Pending& p : word_.pending) {
-      const std::size_t others = word_.letters - (p.mark ? 0 : 1);
-      if (word_.asciiLetter || others >= 2) count(p.at);
-    }
-    word_ = {};
-    // What a later word counts lies after all that is kept, so the first few are known.
+    const bool asciiLetter = std::exchange(word_.asciiLetter, false);
+    const std::size_t letters = std::exchange(word_.letters, 0);
     std::vector<std::uint64_t>& at = evidence_.evidenceAt;
-    std::sort(at.begin(), at.end());
+    if (!word_.pending.empty()) {
+      for (const Pending& p : word_.pending) {
+        const std::size_t others = letters - (p.mark ? 0 : 1);
+        if (asciiLetter || others >= 2) count(p.at);
+      }
+      word_.pending.clear();
+      std::sort(at.begin(), at.end());
+    }
+    // What a later word counts lies after all that is kept, so the first few are known.
     if (at.size() > kMostOffsetsKept) at.resize(kMostOffsetsKept);
   }
 
@@ -173,15 +179,28 @@ FormEvidence weighDataForm(std::string_view head) {
   const std::size_t n = window.size();
   for (std::size_t i = 0; i < n;) {
     if (p[i] < 0x80) {
-      if (p[i] == kLF) {
-        if (i > 0 && p[i - 1] == kCR) {
+      // A run of ASCII at once: its line ends, and its letters where they touch a word with
+      // letters of 0x80 or above, at its two ends.
+      const std::size_t end = i + asciiLength(p + i, n - i);
+      for (const unsigned char* lf = p + i;
+           (lf = static_cast<const unsigned char*>(std::memchr(lf, kLF, end - (lf - p)))) !=
+           nullptr;
+           ++lf) {
+        if (lf > p && lf[-1] == kCR) {
           ++evidence.crLf;
         } else {
           ++evidence.lfAlone;
         }
       }
-      weigher.ascii(p[i]);
-      ++i;
+      std::size_t k = i;
+      while (k < end && isAsciiLetter(p[k])) weigher.ascii(p[k++]);
+      if (k < end) {
+        weigher.ascii(p[k]);  // not a letter: the word ends
+        std::size_t last = end;
+        while (last > k + 1 && isAsciiLetter(p[last - 1])) --last;
+        if (last < end) weigher.ascii(p[last]);
+      }
+      i = end;
       continue;
     }
     const SequenceStart start = sequenceStart(p[i]);
