@@ -19,6 +19,7 @@
 #include "files/newfile.h"
 #include "files/seqfile.h"
 #include "text/dataform.h"
+#include "text/rawends.h"
 
 namespace ridizudi {
 
@@ -59,14 +60,14 @@ struct FormReading {
   FormReading(DataForm form, CodePage page) : form(form), decoder(form, page) {}
   DataForm form;
   FormDecoder decoder;
-  std::unique_ptr<char[]> raw;        // a chunk of the file's own bytes
-  std::size_t rawPos = 0;             // the next of the file's bytes to transform
-  std::size_t rawLimit = 0;           // the end of those fetched
-  std::uint64_t rawNext = 0;          // where the next fetch starts in the file
-  bool finished = false;              // the file's last byte has been transformed, and the end mark
-  std::string decoded;                // the transformed bytes in hand
-  std::vector<std::uint64_t> behind;  // beside each, how many of the file's bytes lie behind it
-  std::uint64_t behindFirst = 0;      // the file's bytes behind the first of them
+  std::unique_ptr<char[]> raw;    // a chunk of the file's own bytes
+  std::size_t rawPos = 0;         // the next of the file's bytes to transform
+  std::size_t rawLimit = 0;       // the end of those fetched
+  std::uint64_t rawNext = 0;      // where the next fetch starts in the file
+  bool finished = false;          // the file's last byte has been transformed, and the end mark
+  std::string decoded;            // the transformed bytes in hand
+  RawEnds behind;                 // beside each, how many of the file's bytes lie behind it
+  std::uint64_t behindFirst = 0;  // the file's bytes behind the first of them
   // What the look ahead for empty lines found: below the first offset every run of them is
   // followed by text; from the second on the file holds nothing but empty lines up to its end.
   std::uint64_t textFollowsUntil = 0;

@@ -40,7 +40,7 @@ bool continues(const std::string& sequence, unsigned char next) {
 // Where the decoder puts its bytes, and beside each byte the file's bytes behind it.
 struct FormDecoder::Sink {
   std::string& out;
-  std::vector<std::uint64_t>* rawEnds;
+  RawEnds* rawEnds;
 };
 
 FormDecoder::FormDecoder(DataForm form, CodePage page,
@@ -87,14 +87,7 @@ void FormDecoder::putAsciiRun(std::string_view run, Sink& sink) {
   if (lineLength_ == 0) lineFirst_ = run.front();
   lineLength_ += run.size();
   sink.out.append(run);
-  if (sink.rawEnds != nullptr) {
-    const std::size_t from = sink.rawEnds->size();
-    sink.rawEnds->resize(from + run.size());
-    // Through locals: a store to the vector might otherwise be taken to change rawTaken_.
-    std::uint64_t* const to = sink.rawEnds->data() + from;
-    const std::uint64_t first = rawTaken_ + 1;
-    for (std::size_t k = 0; k < run.size(); ++k) to[k] = first + k;
-  }
+  if (sink.rawEnds != nullptr) sink.rawEnds->pushRun(rawTaken_ + 1, run.size());
   rawTaken_ += run.size();
   const auto last = static_cast<unsigned char>(run.back());
   lastWasCR_ = last == kCR;
@@ -290,8 +283,7 @@ void FormDecoder::take(unsigned char byte, std::uint64_t behind, Sink& sink) {
   }
 }
 
-void FormDecoder::feed(std::string_view raw, std::string& out,
-                       std::vector<std::uint64_t>* rawEnds) {
+void FormDecoder::feed(std::string_view raw, std::string& out, RawEnds* rawEnds) {
   Sink sink{out, rawEnds};
   if (form_.fortune) {
     // A byte at a time: a backspace or a line end may still change the character before it.
@@ -329,7 +321,7 @@ void FormDecoder::flush(Sink& sink) {
   closeCluster(sink);
 }
 
-void FormDecoder::finish(std::string& out, std::vector<std::uint64_t>* rawEnds) {
+void FormDecoder::finish(std::string& out, RawEnds* rawEnds) {
   Sink sink{out, rawEnds};
   flush(sink);
   if (form_.fortune) closeFortune(sink);

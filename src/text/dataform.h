@@ -15,6 +15,7 @@
 
 #include "text/formdecision.h"
 #include "text/plainforms.h"
+#include "text/rawends.h"
 
 namespace ridizudi {
 
@@ -52,9 +53,9 @@ class FormDecoder {
 
   // Appends the transformed bytes of the next `raw` bytes of the file to `out`; with `rawEnds`,
   // appends beside each byte how many of the file's bytes lie behind it.
-  void feed(std::string_view raw, std::string& out, std::vector<std::uint64_t>* rawEnds = nullptr);
+  void feed(std::string_view raw, std::string& out, RawEnds* rawEnds = nullptr);
   // At the end of the file: what was held back, then the 0x1A. Nothing is fed after it.
-  void finish(std::string& out, std::vector<std::uint64_t>* rawEnds = nullptr);
+  void finish(std::string& out, RawEnds* rawEnds = nullptr);
   // Nothing held back, and the last byte given an LF: a line that follows in the file may be
   // counted in its own bytes.
   bool atLineStart() const;

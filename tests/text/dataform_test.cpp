@@ -15,6 +15,7 @@
 #include "text/codepage.h"
 #include "text/pagechoice.h"
 #include "text/random_text.h"
+#include "text/rawends.h"
 #include "text/utf8sequence.h"
 
 namespace ridizudi {
@@ -552,7 +553,7 @@ TEST(DataFormTest, PiecesGiveWhatTheWholeGives) {
     const DataForm form = forms[round % 3];
     FormDecoder decoder(form, form.utf8 ? choosePage(file).page : CodePage::k437);
     std::string out;
-    std::vector<std::uint64_t> behind;
+    RawEnds behind;
     for (std::size_t at = 0; at < file.size();) {
       const std::size_t piece = std::min<std::size_t>(file.size() - at, 1 + random() % 7);
       decoder.feed(std::string_view(file).substr(at, piece), out, &behind);
@@ -595,7 +596,7 @@ TEST(DataFormTest, AsciiRunsEndAtTheFirstByteOutsideThem) {
 // The decoder's output, the bytes behind each output byte, and what it told.
 struct Decoded {
   std::string out;
-  std::vector<std::uint64_t> behind;
+  RawEnds behind;
   std::vector<std::string> told;
 };
 
@@ -652,7 +653,10 @@ TEST(DataFormTest, LinesFedWholeGiveWhatTheirBytesGive) {
       bytes.push_back(std::string_view(file).substr(i, 1));
     const Decoded byByte = decode(bytes);
     ASSERT_EQ(whole.out, byByte.out) << "round " << round;
-    EXPECT_EQ(whole.behind, byByte.behind) << "round " << round;
+    ASSERT_EQ(whole.behind.size(), byByte.behind.size()) << "round " << round;
+    for (std::size_t i = 0; i < whole.behind.size(); ++i) {
+      ASSERT_EQ(whole.behind[i], byByte.behind[i]) << "round " << round << ", byte " << i;
+    }
     EXPECT_EQ(whole.told, byByte.told) << "round " << round;
   }
 }
