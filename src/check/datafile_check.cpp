@@ -477,7 +477,11 @@ void Walk::headerLine(const HeaderLine& line) {
   const std::string shown = line.text.size() > 6 ? line.text.substr(6) : std::string();
   switch (line.effect) {
     case HeaderEffect::End:
-      note(number, "the header ends here");
+      // A fortune collection is read as if a line ^ stood before its first line.
+      note(number, form_.fortune && number == 1
+                       ? "the header ends here, at the line ^ a fortune collection is read as "
+                         "starting with: each line number is one more than your editor's"
+                       : "the header ends here");
       inHeader_ = false;
       result_.headerEnd = number;
       lastCaret_ = number;  // with no muse after it, the run saves this line
@@ -645,7 +649,9 @@ void Walk::tellEndByte() {
            "the program reads no further, so the " +
                plural(static_cast<std::int64_t>(after), "byte", "bytes"));
     }
-  } else if (lastWasPadding_) {
+  } else if (lastWasPadding_ && form_.isPc()) {
+    // A file in a form of its writer's ends where its bytes end; a fortune collection's last
+    // fortune is closed by a caret line read after them.
     tell(Kind::MissingEndByte, result_.lines, "");
   }
 }
@@ -807,7 +813,9 @@ void Walk::tellForm() {
     if (!form_.utf8 && pageNamed_) parts.push_back(page);
     if (form_.fortune) {
       parts.emplace_back("a fortune collection, each % line closing a fortune");
-      why.push_back(thousands(e.percentLines) + " lines that are only % and none only ^");
+      why.push_back(
+          plural(static_cast<std::int64_t>(e.percentLines), "line that is", "lines that are") +
+          " only % and none only ^");
     }
     text = "read as written on Linux: ";
     for (std::size_t k = 0; k < parts.size(); ++k) text += (k == 0 ? "" : ", ") + parts[k];

@@ -228,6 +228,28 @@ TEST(CheckCaretLines, BlanksAroundACaret) {
   for (const Case& c : cases) expectFindings(c);
 }
 
+// A file in a form of its writer's ends where its bytes end: nano's Enter after the last caret
+// line, and a fortune collection's last fortune without its %, leave nothing to find. A PC file
+// keeps every line.
+TEST(CheckMuses, TheEndOfAFileWrittenOnLinux) {
+  const std::vector<Case> cases = {
+      {"an Enter after the last caret line", "^\none\n^\n\n", {}},
+      {"two of them", "^\ncaf\xc3\xa9\n^\n\n\n", {}},
+      {"a fortune collection", "one\n%\ntwo\n%\n", {}},
+      {"its last fortune without a %", "one\n%\ntwo\n", {}},
+      {"an empty fortune", "one\n%\n%\ntwo\n%\n", {{4, "a muse of nothing but empty lines"}}},
+      {"a PC file", "^\r\none\r\n^\r\n\r\n\x1a", {{4, "starts a muse that no caret line"}}},
+  };
+  for (const Case& c : cases) expectFindings(c);
+  const CheckResult fortune = checkBytes("one\n%\ntwo\n");
+  EXPECT_EQ(fortune.muses, 2);
+  EXPECT_NE(reportText(fortune, "F")
+                .find("F:1: note: the header ends here, at the line ^ a "
+                      "fortune collection is read as starting with"),
+            std::string::npos)
+      << reportText(fortune, "F");
+}
+
 // Two caret lines with nothing but empty lines between them close an empty muse. Lines after the
 // last caret line are no muse of that kind.
 TEST(CheckCaretLines, AnEmptyMuseIsAFinding) {
@@ -583,6 +605,10 @@ TEST(CheckForms, TheFormNoteSaysWhy) {
        "read as written on Linux: LF line ends, UTF-8 text, code page 437: 3 of its 4 letters "
        "have a code there (from its first 64 KiB: 3 LF alone against 0 CR LF; 5 characters of "
        "UTF-8 against 0 bytes that are none)"},
+      {"one\n%\ntwo\n%\n",
+       "read as written on Linux: LF line ends, a fortune collection, each % line closing a "
+       "fortune (from its first 64 KiB: 4 LF alone against 0 CR LF; 2 lines that are only % and "
+       "none only ^)"},
       {dos({"^", "\xc9\xcd\xbb", "^"}),
        "read as a PC file: CR LF line ends, letters of the PC character set, code page 437 (from "
        "its first 64 KiB: its pairs of high bytes that are UTF-8 make no letters: box and block "
