@@ -79,8 +79,11 @@ void FormDecoder::putOne(char byte, std::uint64_t behind, Sink& sink) {
 // CR is put before one, and only the last byte is remembered.
 void FormDecoder::putAsciiRun(std::string_view run, Sink& sink) {
   if (run.empty()) return;
-  if (run.find_first_of("\r\n", 0, 2) != std::string_view::npos ||
-      run.find('\0') != std::string_view::npos) {
+  // Most runs are of printable ASCII alone, told so in one pass of eight bytes at a time.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(run.data());
+  if (printableAsciiLength(bytes, run.size()) != run.size() &&
+      (run.find_first_of("\r\n", 0, 2) != std::string_view::npos ||
+       run.find('\0') != std::string_view::npos)) {
     for (char byte : run) putOne(byte, ++rawTaken_, sink);
     return;
   }
