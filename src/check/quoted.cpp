@@ -4,12 +4,20 @@
 #include <cctype>
 
 #include "text/codepage.h"
+#include "text/plainforms.h"
 
 namespace ridizudi::check {
 
 namespace {
 
 constexpr std::size_t kLongestQuote = 60;
+
+// A code the screen shows by its glyph. The codes the reader or the screen acts on show none of
+// their own (a NUL shows as a blank, the end mark ends the file): each is written out, or it
+// would be taken for a blank or missed.
+bool shownAsAPicture(unsigned char code) {
+  return std::find(kActedOnCodes.begin(), kActedOnCodes.end(), code) == kActedOnCodes.end();
+}
 
 }  // namespace
 
@@ -22,9 +30,9 @@ std::string quoted(const std::string& text, CodePage page) {
       shown += "\\n";
     } else if (c == '\r') {
       shown += "\\r";
-    } else if (c < 0x20) {
+    } else if (!shownAsAPicture(c)) {
       shown += std::string("\\x") + kHex[c >> 4] + kHex[c & 0xF];
-    } else if (c < 0x7F) {
+    } else if (c >= 0x20 && c < 0x7F) {
       shown += static_cast<char>(c);
     } else {
       shown += glyphUtf8(page, c);

@@ -7,8 +7,9 @@
 
 namespace ridizudi::check {
 
-// In double quotes, each byte as the program shows it, in UTF-8 (its glyph in `page`), control
-// bytes written out (\n, \r, \x1B), a long text cut short with "...".
+// In double quotes, each byte as the program shows it, in UTF-8 (its glyph in `page`, the pictures
+// of codes below 32 included), the bytes the screen does not show as a glyph written out (\n, \r,
+// \x09, \x00), a long text cut short with "...".
 std::string quoted(const std::string& text, CodePage page);
 
 // In double quotes, what a character of UTF-8 text became, each code as its glyph in `page`: no

@@ -807,7 +807,9 @@ TEST(CheckFiles, TheDataFileNameInOtherLetters) {
 namespace ridizudi::check {
 namespace {
 
-// A quoted text reads as the program shows it: each byte from 127 up as its PC glyph, in UTF-8.
+// A quoted text reads as the program shows it: each byte from 127 up as its PC glyph, in UTF-8,
+// and each code below 32 that takes a cell as its picture; only the codes the screen acts on are
+// written out.
 TEST(CheckLetters, QuotesShowTheGlyphsTheProgramShows) {
   const struct {
     std::string text;
@@ -817,7 +819,11 @@ TEST(CheckLetters, QuotesShowTheGlyphsTheProgramShows) {
       {"\xc9\xcd\xbb \xb0\xb1\xb2",
        "\"\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97 \xe2\x96\x91\xe2\x96\x92\xe2\x96\x93\""},
       {"\x7f \xff|", "\"\xe2\x8c\x82 \xc2\xa0|\""},
-      {"tab\tesc\x1b", "\"tab\\x09esc\\x1B\""},
+      {"tab\tesc\x1b", "\"tab\\x09esc\xe2\x86\x90\""},
+      {"\x0f \x01\x02\x08\x0b\x1e\x1f",
+       "\"\xe2\x98\xbc \xe2\x98\xba\xe2\x98\xbb\xe2\x97\x98\xe2\x99\x82"
+       "\xe2\x96\xb2\xe2\x96\xbc\""},
+      {"a\ab\f\x1c\x1dz", "\"a\\x07b\\x0C\\x1C\\x1Dz\""},
   };
   for (const auto& c : cases) {
     const CheckResult result = checkBytes(dos({"^Thd0 " + c.text, "^", "one", "^"}));

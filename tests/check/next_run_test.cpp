@@ -87,6 +87,10 @@ TEST(CheckNextRun, TheMuseTheNextRunShowsAsThePointerFileLeadsTo) {
        "the next run starts at line 4: \"tail\""},
       {"the sample, as the user sees it", sampleBytes(), " 84 \r\n\x1a",
        "the next run starts at line 84: \"A borrowed lantern shows you the way home,\""},
+      {"a pasted emoji shows as the picture it stands for", "h\n^\n\xF0\x9F\x99\x82 hi\n^\n",
+       std::nullopt,
+       "there is no RIDIZUDI.LOC: the next run makes one and starts at line 2 (the first muse): "
+       "\"\xE2\x98\xBA hi\""},
       {"no muse: the run shows no muse", dos({"h", "^"}), std::nullopt, ""},
       {"a muse line that stops the run", dos({"h", "^", "^Thd", "^"}), std::nullopt, ""},
   };
