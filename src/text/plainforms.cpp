@@ -259,11 +259,6 @@ CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf
   return {std::string(1, kUnknown), GlyphFate::Unknown};
 }
 
-bool isDroppedOrBlank(char32_t cp) {
-  if (std::binary_search(std::begin(kDropped), std::end(kDropped), cp)) return true;
-  return isJoiner(cp) || plainFormOf(cp) == " ";
-}
-
 std::vector<char32_t> charactersWithLongPlainForms() {
   std::vector<char32_t> characters;
   for (const PlainForm& entry : kPlainForms) {

@@ -48,11 +48,6 @@ CharacterCodes codesOf(const std::vector<char32_t>& points, std::string_view utf
 // the character.
 std::optional<std::string_view> plainFormOf(char32_t character);
 
-// Whether `cp` shows as nothing or as a blank: the characters codesOf drops (the joiners among
-// them, which it drops where they join nothing), and the spaces and separators of Unicode whose
-// plain form is a blank, the no-break space among them.
-bool isDroppedOrBlank(char32_t cp);
-
 // The characters whose plain form is of more than one character, such as the ellipsis.
 std::vector<char32_t> charactersWithLongPlainForms();
 

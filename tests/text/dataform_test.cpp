@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/shown_as_nothing.h"
 #include "support/transform_data.h"
 #include "text/codepage.h"
 #include "text/pagechoice.h"
@@ -221,18 +222,15 @@ TEST(DataFormTest, PastedCharactersShowAsThePictureABlankOrNothing) {
     ASSERT_EQ(told.size(), 1u) << c.text;
     EXPECT_EQ(fateName(told[0].fate), fateName(c.fate)) << c.text;
   }
-  std::vector<char32_t> blanks = {0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
-  for (char32_t cp = 0x2000; cp <= 0x200A; ++cp) blanks.push_back(cp);
-  for (char32_t cp : blanks) {
+  for (char32_t cp : testing::kBlankCharacters) {
     EXPECT_EQ(decodeUtf8Text("a" + utf8Of(cp) + "b", CodePage::k437), "a b")
         << std::hex << static_cast<std::uint32_t>(cp);
-    EXPECT_TRUE(isDroppedOrBlank(cp)) << std::hex << static_cast<std::uint32_t>(cp);
   }
-  const char32_t dropped[] = {0x00AD, 0x200B, 0x200E, 0x200F, 0x2060, 0x2066,
-                              0x2067, 0x2068, 0x2069, 0xFEFF, 0x200C, 0x200D};
+  std::vector<char32_t> dropped(std::begin(testing::kDroppedCharacters),
+                                std::end(testing::kDroppedCharacters));
+  dropped.insert(dropped.end(), std::begin(testing::kJoiners), std::end(testing::kJoiners));
   for (char32_t cp : dropped) {
     SCOPED_TRACE(static_cast<std::uint32_t>(cp));
-    EXPECT_TRUE(isDroppedOrBlank(cp));
     // Between letters, at a line's start and at its end, and twice over.
     const std::string c = utf8Of(cp);
     std::vector<GlyphFate> fates;
@@ -243,8 +241,11 @@ TEST(DataFormTest, PastedCharactersShowAsThePictureABlankOrNothing) {
     // What is told of the letters they follow says they show as they are.
     for (GlyphFate fate : fates) EXPECT_EQ(fateName(fate), "exact");
   }
-  for (char32_t cp : {U'a', U'\u00E9', U'\u2013', U'\uFE0F', U'\u0301', U'\u2010'}) {
-    EXPECT_FALSE(isDroppedOrBlank(cp)) << std::hex << static_cast<std::uint32_t>(cp);
+  // Letters, dashes and marks around them show as something.
+  for (char32_t cp : {U'a', U'\u00E9', U'\u2013', U'\u0301', U'\u2010'}) {
+    const std::string out = decodeUtf8Text("a" + utf8Of(cp) + "b", CodePage::k437);
+    EXPECT_NE(out, "ab") << std::hex << static_cast<std::uint32_t>(cp);
+    EXPECT_NE(out, "a b") << std::hex << static_cast<std::uint32_t>(cp);
   }
   // A selector or a joiner that has nothing before it selects and joins nothing either.
   EXPECT_EQ(decodeUtf8Text("\r\n\xEF\xB8\x8F\xE2\x80\x8D\r\n", CodePage::k437), "\r\n\r\n");
@@ -462,10 +463,12 @@ TEST(DataFormTest, NoCharacterBecomesAnActedOnCodeOrGrows) {
     const std::string out = decodeUtf8Text(text, CodePage::k437);
     // Those that show as nothing, and selectors with nothing to select.
     if (out.empty()) {
-      EXPECT_TRUE(isDroppedOrBlank(cp) || cp == 0xFE0E || cp == 0xFE0F)
+      EXPECT_TRUE(testing::isShownAsNothing(cp) || cp == 0xFE0E || cp == 0xFE0F)
           << std::hex << static_cast<std::uint32_t>(cp);
       continue;
     }
+    EXPECT_EQ(out == " ", testing::isShownAsABlank(cp))
+        << std::hex << static_cast<std::uint32_t>(cp);
     EXPECT_LE(out.size(), text.size()) << std::hex << static_cast<std::uint32_t>(cp);
     EXPECT_EQ(out.find_first_of(actedOn), std::string::npos)
         << std::hex << static_cast<std::uint32_t>(cp);
