@@ -10,24 +10,17 @@
 
 #include "text/plainforms.h"
 #include "text/rulebytes.h"
+#include "text/unicodeclass.h"
 #include "text/utf8sequence.h"
 
 namespace ridizudi {
 
 namespace {
 
-constexpr char32_t kByteOrderMark = 0xFEFF;
-
 void keep(std::vector<std::uint64_t>& offsets, std::uint64_t at) {
   if (offsets.size() < kMostOffsetsKept) offsets.push_back(at);
 }
 
-bool isLetter(utf8proc_category_t category) {
-  return category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_LO;
-}
-bool isMark(utf8proc_category_t category) {
-  return category >= UTF8PROC_CATEGORY_MN && category <= UTF8PROC_CATEGORY_ME;
-}
 bool isAsciiLetter(char32_t cp) {
   return (cp >= U'a' && cp <= U'z') || (cp >= U'A' && cp <= U'Z');
 }
@@ -67,8 +60,8 @@ class Weigher {
     ++evidence_.sequences;
     keep(evidence_.sequenceAt, at);
     const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(cp));
-    const bool letter = isLetter(category);
-    const bool mark = isMark(category);
+    const bool letter = isLetterCategory(category);
+    const bool mark = isMarkCategory(category);
     if (!letter && !mark) endWord();
     if (cut) return;  // no character: it is known only in part
     if (standsForItself(cp, utf8)) {
@@ -135,7 +128,8 @@ class Weigher {
         property->boundclass == UTF8PROC_BOUNDCLASS_REGIONAL_INDICATOR) {
       return true;
     }
-    if (isEastAsianLetter(cp) && isLetter(static_cast<utf8proc_category_t>(property->category)))
+    if (isEastAsianLetter(cp) &&
+        isLetterCategory(static_cast<utf8proc_category_t>(property->category)))
       return true;
     auto [it, added] = known_.try_emplace(cp, false);
     if (added) {

@@ -13,6 +13,7 @@
 #include "text/formdecision.h"
 #include "text/plainforms.h"
 #include "text/rulebytes.h"
+#include "text/unicodeclass.h"
 #include "text/utf8sequence.h"
 
 namespace ridizudi {
@@ -21,19 +22,6 @@ namespace {
 
 using PageMask = std::uint8_t;  // bit i: page kCodePages[i] shows the letter as written
 static_assert(kCodePages.size() <= 8);
-
-bool isLetter(char32_t cp) {
-  switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-      return true;
-    default:
-      return false;
-  }
-}
 
 std::vector<char32_t> codePointsOf(std::string_view utf8) {
   std::vector<char32_t> points;

@@ -10,6 +10,7 @@
 
 #include "text/codepage.h"
 #include "text/rulebytes.h"
+#include "text/unicodeclass.h"
 
 namespace ridizudi {
 
@@ -162,19 +163,6 @@ bool isJoiner(char32_t cp) {
 // end of a character, and are dropped there.
 bool endsWithoutEffect(char32_t cp) {
   return isJoiner(cp) || cp == 0xFE0E || cp == 0xFE0F;
-}
-
-bool isLetter(char32_t cp) {
-  switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-      return true;
-    default:
-      return false;
-  }
 }
 
 std::size_t utf8LengthOf(char32_t cp) {

@@ -1,0 +1,25 @@
+// The classes of characters the forms and the page choice ask about, by the Unicode library's
+// general category.
+#pragma once
+
+#include <utf8proc.h>
+
+namespace ridizudi {
+
+// U+FEFF: at the start of a file the byte-order mark; anywhere else dropped as the mark is.
+constexpr char32_t kByteOrderMark = 0xFEFF;
+
+// A letter: category L (Lu, Ll, Lt, Lm, Lo), which the library numbers one after another.
+inline bool isLetterCategory(utf8proc_category_t category) {
+  return category >= UTF8PROC_CATEGORY_LU && category <= UTF8PROC_CATEGORY_LO;
+}
+inline bool isLetter(char32_t cp) {
+  return isLetterCategory(utf8proc_category(static_cast<utf8proc_int32_t>(cp)));
+}
+
+// A mark: category M (Mn, Mc, Me).
+inline bool isMarkCategory(utf8proc_category_t category) {
+  return category >= UTF8PROC_CATEGORY_MN && category <= UTF8PROC_CATEGORY_ME;
+}
+
+}  // namespace ridizudi
