@@ -129,15 +129,16 @@ TEST(DataFileForms, ALinuxFileRunsAsItsPcCopy) {
   }
 }
 
-// Muses in the script of each page other than 437: the PC file in the page's own bytes, read in
-// that page as the user names it, and the same text in UTF-8 with LF ends, whose letters choose
-// the page, show the same cells in the same page and save the same pointers, run after run.
-TEST(DataFileForms, AUtf8FileRunsAsItsPcCopyInThePageItsLettersChoose) {
-  const struct {
-    CodePage page;
-    std::string firstLine;
-    std::string secondLine;
-  } cases[] = {
+// Two lines in the script of each page other than 437, every letter one that the page has and
+// that chooses it.
+struct ScriptLines {
+  CodePage page;
+  std::string firstLine;
+  std::string secondLine;
+};
+
+std::vector<ScriptLines> linesOfEachOtherPage() {
+  return {
       {CodePage::k850, "A manh\xC3\xA3 traz p\xC3\xA3o e can\xC3\xA7\xC3\xA3o.",
        "Irm\xC3\xA3o, a li\xC3\xA7\xC3\xA3o \xC3\xA9 n\xC3\xA3o ter pressa."},
       {CodePage::k852,
@@ -162,7 +163,13 @@ TEST(DataFileForms, AUtf8FileRunsAsItsPcCopyInThePageItsLettersChoose) {
        "d\xC4\x97s \xC5\xA1vie\xC4\x8Dia.",
        "Labr\xC4\xABt, draugs! \xC4\xBBoti jauki."},
   };
-  for (const auto& c : cases) {
+}
+
+// Muses in the script of each page other than 437: the PC file in the page's own bytes, read in
+// that page as the user names it, and the same text in UTF-8 with LF ends, whose letters choose
+// the page, show the same cells in the same page and save the same pointers, run after run.
+TEST(DataFileForms, AUtf8FileRunsAsItsPcCopyInThePageItsLettersChoose) {
+  for (const ScriptLines& c : linesOfEachOtherPage()) {
     SCOPED_TRACE(pageNumber(c.page));
     // Three muses: the run after the third shows the first, both lines, again.
     const std::string text = "^Thd0 " + c.firstLine + "\n^\n" + c.firstLine + "\n" + c.secondLine +
@@ -180,6 +187,75 @@ TEST(DataFileForms, AUtf8FileRunsAsItsPcCopyInThePageItsLettersChoose) {
     const std::vector<RunOutcome> in437 = runsOn(pc, 1);
     EXPECT_EQ(in437[0].page, CodePage::k437);
     EXPECT_EQ(in437[0].cells, pcRuns[0].cells);
+  }
+}
+
+// Each character but a blank of a UTF-8 line overstruck as fortune files underline (`_`, a
+// backspace, the character) or embolden (the character, a backspace, the character again).
+std::string overstruck(const std::string& line, bool bold) {
+  std::string out;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+  for (std::size_t i = 0; i < line.size();) {
+    const std::size_t length = sequenceStart(bytes[i]).length;
+    const std::string character = line.substr(i, length);
+    i += length;
+    if (character == " ") {
+      out += character;
+    } else if (bold) {
+      out += character + "\b" + character;
+    } else {
+      out += "_\b" + character;
+    }
+  }
+  return out;
+}
+
+// Muses with an empty header in the script of 437 and of each other page: the PC file in the
+// page's own bytes (a first line `^`, CR LF, the end byte), read in that page, and the same muses
+// as a fortune collection (UTF-8, LF, `%` lines), whose letters choose the page, show the same
+// cells in the same page and save the same pointers, run after run: with a final `%` or without,
+// and with letters underlined and emboldened by overstriking, which show as the letters alone.
+TEST(DataFileForms, AFortuneCollectionRunsAsItsPcCopyInThePageItsLettersChoose) {
+  std::vector<ScriptLines> scripts = linesOfEachOtherPage();
+  scripts.insert(scripts.begin(),
+                 {CodePage::k437,
+                  "Gr\xC3\xBC\xC3\x9F"
+                  "e aus K\xC3\xB6ln, caf\xC3\xA9 cr\xC3\xA8me.",
+                  "\xC2\xBFQu\xC3\xA9? \xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 \xCF\x80 \xC3\xB7 "
+                  "\xC2\xBD \xE2\x96\x88\xE2\x96\x91"});
+  for (const ScriptLines& c : scripts) {
+    SCOPED_TRACE(pageNumber(c.page));
+    // Three muses: the run after the third shows the first again, as it was written.
+    const std::string first = c.firstLine;
+    const std::string both = c.firstLine + "\n" + c.secondLine;
+    const std::string second = c.secondLine;
+    const std::string pc =
+        inPage("^\n" + first + "\n^\n" + both + "\n^\n" + second + "\n^\n", c.page);
+    std::string pcShown;
+    const std::vector<RunOutcome> pcRuns =
+        runsOn(pc, 4, c.page == CodePage::k437 ? std::nullopt : std::optional(c.page), &pcShown);
+    EXPECT_EQ(pcRuns[0].page, c.page);
+    EXPECT_NE(pcRuns[0].pointerFile, pcRuns[1].pointerFile);
+    EXPECT_NE(pcShown.find(c.firstLine), std::string::npos) << pcShown;
+    const struct {
+      const char* what;
+      std::string fortunes;
+    } collections[] = {
+        {"a final %", first + "\n%\n" + both + "\n%\n" + second + "\n%\n"},
+        {"no final %", first + "\n%\n" + both + "\n%\n" + second + "\n"},
+        {"no final %, an editor's empty lines after the last fortune",
+         first + "\n%\n" + both + "\n%\n" + second + "\n\n\n"},
+        // The fortune between is plain: a letter between overstrikes stands in no word of
+        // letters, so the overstruck lines alone hold no evidence of UTF-8 in a script 437 lacks.
+        {"underlined and emboldened",
+         overstruck(first, false) + "\n%\n" + both + "\n%\n" + overstruck(second, true) + "\n%\n"},
+    };
+    for (const auto& collection : collections) {
+      SCOPED_TRACE(collection.what);
+      std::string shown;
+      EXPECT_TRUE(pcRuns == runsOn(collection.fortunes, 4, std::nullopt, &shown));
+      EXPECT_EQ(shown, pcShown);  // where they differ, the last screens as glyphs
+    }
   }
 }
 
