@@ -75,26 +75,31 @@ void FormDecoder::putOne(char byte, std::uint64_t behind, Sink& sink) {
   lastWasLF_ = code == kLF;
 }
 
-// ASCII characters each of its own, put as putOne puts them one by one: with no LF among them no
-// CR is put before one, and only the last byte is remembered.
-void FormDecoder::putAsciiRun(std::string_view run, Sink& sink) {
-  if (run.empty()) return;
-  // Most runs are of printable ASCII alone, told so in one pass of eight bytes at a time.
+// Bytes each a character of its own, put as putOne puts them one by one.
+void FormDecoder::putBytes(std::string_view run, Sink& sink) {
+  // Printable ASCII goes whole, told in passes of eight bytes at a time; each byte between the
+  // pieces (a line end, a NUL, another control) goes as putOne puts it.
   const auto* bytes = reinterpret_cast<const unsigned char*>(run.data());
-  if (printableAsciiLength(bytes, run.size()) != run.size() &&
-      (run.find_first_of("\r\n", 0, 2) != std::string_view::npos ||
-       run.find('\0') != std::string_view::npos)) {
-    for (char byte : run) putOne(byte, ++rawTaken_, sink);
-    return;
+  std::size_t at = 0;
+  while (at < run.size()) {
+    const std::size_t printable = printableAsciiLength(bytes + at, run.size() - at);
+    putPrintableRun(run.substr(at, printable), sink);
+    at += printable;
+    if (at < run.size()) putOne(run[at++], ++rawTaken_, sink);
   }
+}
+
+// Printable ASCII, put as putOne would put each of its bytes: no CR comes before any, and each
+// is text of the line.
+void FormDecoder::putPrintableRun(std::string_view run, Sink& sink) {
+  if (run.empty()) return;
   if (lineLength_ == 0) lineFirst_ = run.front();
   lineLength_ += run.size();
   sink.out.append(run);
   if (sink.rawEnds != nullptr) sink.rawEnds->pushRun(rawTaken_ + 1, run.size());
   rawTaken_ += run.size();
-  const auto last = static_cast<unsigned char>(run.back());
-  lastWasCR_ = last == kCR;
-  lastWasLF_ = last == kLF;
+  lastWasCR_ = false;
+  lastWasLF_ = false;
 }
 
 // Most characters are one code point, and a text holds few different ones: what each became is
@@ -175,7 +180,7 @@ bool FormDecoder::feedPlainLine(std::string_view raw, Sink& sink) {
   const std::size_t last = raw.size() - 1;
   for (std::size_t i = 0; i < last;) {
     const std::size_t run = asciiLength(p + i, last - i);
-    putAsciiRun(raw.substr(i, run), sink);
+    putBytes(raw.substr(i, run), sink);
     i += run;
     if (i == last) break;
     const std::size_t length = sequenceStart(p[i]).length;
@@ -295,7 +300,7 @@ void FormDecoder::feed(std::string_view raw, std::string& out, RawEnds* rawEnds)
     return;
   }
   if (!form_.utf8) {
-    for (char c : raw) putOne(c, ++rawTaken_, sink);
+    putBytes(raw, sink);
     return;
   }
   if (feedPlainLine(raw, sink)) return;
@@ -312,7 +317,7 @@ void FormDecoder::feed(std::string_view raw, std::string& out, RawEnds* rawEnds)
       continue;
     }
     closeCluster(sink);
-    putAsciiRun(raw.substr(i + 1, run - 2), sink);
+    putBytes(raw.substr(i + 1, run - 2), sink);
     take(static_cast<unsigned char>(raw[i + run - 1]), ++rawTaken_, sink);
     i += run;
   }

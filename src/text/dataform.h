@@ -99,7 +99,8 @@ class FormDecoder {
   void putPending(bool beforeLineEnd, Sink& sink);
   void startFortune(Sink& sink);
   void closeFortune(Sink& sink);
-  void putAsciiRun(std::string_view run, Sink& sink);
+  void putBytes(std::string_view run, Sink& sink);
+  void putPrintableRun(std::string_view run, Sink& sink);
   bool feedPlainLine(std::string_view raw, Sink& sink);
 
   DataForm form_;
