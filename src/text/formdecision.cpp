@@ -162,9 +162,13 @@ void countLoneLines(std::string_view window, FormEvidence& evidence) {
 
 }  // namespace
 
+std::string_view formWindow(std::string_view head) {
+  const std::string_view window = head.substr(0, std::min(head.size(), kFormWindow));
+  return window.substr(0, std::min(window.size(), window.find(static_cast<char>(kEndMark))));
+}
+
 FormEvidence weighDataForm(std::string_view head) {
-  std::string_view window = head.substr(0, std::min(head.size(), kFormWindow));
-  window = window.substr(0, std::min(window.size(), window.find(static_cast<char>(kEndMark))));
+  const std::string_view window = formWindow(head);
   FormEvidence evidence;
   evidence.window = window.size();
   evidence.byteOrderMark = window.starts_with(kByteOrderMarkBytes);

@@ -63,6 +63,10 @@ struct FormEvidence {
   std::vector<std::uint64_t> strayAt;
 };
 
+// The window of a file whose first bytes are `head`: those before the first 0x1A, at most
+// kFormWindow of them.
+std::string_view formWindow(std::string_view head);
+
 // The evidence of a file whose first bytes are `head` (the whole file, or at least its first
 // kFormWindow bytes), and the form it decides.
 FormEvidence weighDataForm(std::string_view head);

@@ -75,9 +75,7 @@ bool plainPointsOf(std::string_view line, std::vector<char32_t>& points) {
 }  // namespace
 
 PageChoice choosePage(std::string_view head) {
-  // The window the form is decided from.
-  std::string_view window = head.substr(0, std::min(head.size(), kFormWindow));
-  window = window.substr(0, std::min(window.size(), window.find(static_cast<char>(kEndMark))));
+  const std::string_view window = formWindow(head);
   PageChoice choice;
   const auto* bytes = reinterpret_cast<const unsigned char*>(window.data());
   if (asciiLength(bytes, window.size()) == window.size()) return choice;
