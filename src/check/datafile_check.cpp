@@ -42,7 +42,6 @@ namespace {
 constexpr std::size_t kRowWidth = 80;       // a muse line this long takes more than one row
 constexpr std::size_t kShortDirective = 5;  // "^Thd3": a muse line that calls up a header text
 constexpr std::size_t kPrefixOnly = 4;      // "^Thd": no digit to call up
-constexpr std::size_t kWindowSize = std::size_t{64} * 1024;  // the start the letters are told by
 constexpr std::int64_t kShownOfAKind = 10;
 
 // 1204 as "1,204".
@@ -176,16 +175,19 @@ struct Tally {
   }
 };
 
-// The file's start, up to its first 0x1A: what its letters are told by.
+// The file's window, which its form and its letters are told by, as the reader cuts it.
 std::string windowOf(int fd) {
-  std::string window(kWindowSize, '\0');
-  ssize_t got = 0;
-  do {
-    got = ::pread(fd, window.data(), window.size(), 0);
-  } while (got < 0 && errno == EINTR);
-  window.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  window.resize(std::min(window.size(), window.find(kEndMark)));
-  return window;
+  std::string head(kFormWindow, '\0');
+  std::size_t have = 0;
+  while (have < head.size()) {
+    const ssize_t got =
+        ::pread(fd, head.data() + have, head.size() - have, static_cast<off_t>(have));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
+  }
+  head.resize(have);
+  return std::string(formWindow(head));
 }
 
 // A file named as the data file in other letters, in the directory of `path`.
