@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "files/linebytes_avx2.h"
 #include "text/rulebytes.h"
@@ -44,27 +45,55 @@ const char* findLineRuleByte(const char* from, const char* to) {
 
 namespace {
 
-// The portable path, line by line: each line's first byte with a rule is its end, CR LF or LF as
-// `kEnds` says, and no further than `longest` from its start.
-template <LineEnds kEnds>
-PassedLines passPortably(const char* from, const char* to, std::uint64_t most,
-                         std::size_t longest) {
+// The first CR, NUL or 0x1A in [from, to), or `to`: one memchr for each, each no further than
+// the first found so far.
+const char* findRuleByteBesideLf(const char* from, const char* to) {
+  const char* first = to;
+  for (const unsigned char b : {kCR, kNul, kEndMark}) {
+    const void* found = std::memchr(from, b, static_cast<std::size_t>(first - from));
+    if (found != nullptr) first = static_cast<const char*>(found);
+  }
+  return first;
+}
+
+// The portable path with LF ends: each line's LF found by memchr no further than `longest` from
+// its start, and the bytes with a rule beside it, rare in such a file, looked for ahead a window
+// at a time rather than in each line.
+PassedLines passLfLinesPortably(const char* from, const char* to, std::uint64_t most,
+                                std::size_t longest) {
+  constexpr std::size_t kWindow = 2048;
+  PassedLines passed{0, from};
+  const char* clean = from;  // [from, clean) holds no CR, NUL or 0x1A
+  bool atRuleByte = false;   // and one stands at `clean`
+  for (const char* p = from; passed.count < most;) {
+    const void* found = std::memchr(p, kLF, std::min(static_cast<std::size_t>(to - p), longest));
+    if (found == nullptr) break;  // too long for the cut, or cut off by `to`
+    const char* lf = static_cast<const char*>(found);
+    while (clean < lf && !atRuleByte) {
+      const char* windowEnd = clean + std::min(static_cast<std::size_t>(to - clean), kWindow);
+      clean = findRuleByteBesideLf(clean, windowEnd);
+      atRuleByte = clean != windowEnd;
+    }
+    if (clean < lf) break;
+    ++passed.count;
+    passed.next = p = lf + 1;
+  }
+  return passed;
+}
+
+// The portable path with CR LF ends, line by line: each line's first byte with a rule is its CR,
+// no further than `longest` from its start, and an LF follows it.
+PassedLines passCrLfLinesPortably(const char* from, const char* to, std::uint64_t most,
+                                  std::size_t longest) {
   PassedLines passed{0, from};
   for (const char* p = from; passed.count < most;) {
     const char* cut = p + std::min(static_cast<std::size_t>(to - p), longest);
     const char* textEnd = findLineRuleByte(p, cut);
     if (textEnd == cut) break;  // too long for the cut, or cut off by `to`
-    const char* next = textEnd + 1;
-    if constexpr (kEnds == LineEnds::CrLf) {
-      if (*textEnd != static_cast<char>(kCR) || next == to || *next != static_cast<char>(kLF)) {
-        break;
-      }
-      ++next;
-    } else if (*textEnd != static_cast<char>(kLF)) {
-      break;
-    }
+    const char* lf = textEnd + 1;
+    if (*textEnd != static_cast<char>(kCR) || lf == to || *lf != static_cast<char>(kLF)) break;
     ++passed.count;
-    passed.next = p = next;
+    passed.next = p = lf + 1;
   }
   return passed;
 }
@@ -83,8 +112,8 @@ PassedLines passLinesOn(LinePath path, LineEnds ends, const char* from, const ch
   if (path == LinePath::Avx2) blocks = passBlocksWithAvx2(ends, from, to, most, longest);
   const std::uint64_t left = most - blocks.count;
   const PassedLines rest = ends == LineEnds::CrLf
-                               ? passPortably<LineEnds::CrLf>(blocks.next, to, left, longest)
-                               : passPortably<LineEnds::LfAlone>(blocks.next, to, left, longest);
+                               ? passCrLfLinesPortably(blocks.next, to, left, longest)
+                               : passLfLinesPortably(blocks.next, to, left, longest);
   return {blocks.count + rest.count, rest.next};
 }
 

@@ -226,5 +226,37 @@ TEST(PassLines, PassesOnlyWholeShortPlainLinesAndEveryPathAlike) {
   }
 }
 
+// A byte with a rule thousands of bytes into plain lines stops every path at the line it stands
+// in, at every place around each kilobyte, where a scan ahead by windows would have its edges.
+TEST(PassLines, ARuleByteFarIntoTheBytesStopsAtItsLine) {
+  std::uint32_t state = 5;
+  for (const LineShape& shape : kShapes) {
+    const std::string lines = plainLines(state, 8 * 1024 + 100, shape.ending);
+    for (char rule : {'\0', '\x1a', '\r', '\n'}) {
+      for (std::size_t edge = 1024; edge < lines.size(); edge += 1024) {
+        for (std::size_t at = edge - 40; at < edge + 40; ++at) {
+          std::string bytes = lines;
+          bytes[at] = rule;
+          // The lines before it, byte by byte as the rules read.
+          std::uint64_t count = 0;
+          std::size_t next = 0;
+          while (startsPassableLine(bytes, next, shape)) {
+            next = bytes.find(shape.ending, next) + shape.ending.size();
+            ++count;
+          }
+          const Buffer buffer(bytes);
+          for (LinePath path : pathsHere()) {
+            const PassedLines passed =
+                passLinesOn(path, shape.ends, buffer.begin(), buffer.end(), UINT64_MAX, kLongest);
+            ASSERT_EQ(passed.count, count) << shape.name << " byte " << int(rule) << " at " << at;
+            ASSERT_EQ(passed.next - buffer.begin(), static_cast<std::ptrdiff_t>(next))
+                << shape.name << " byte " << int(rule) << " at " << at;
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ridizudi::testing
