@@ -2,16 +2,26 @@
 
 #include <algorithm>
 
+#include "app/datafile.h"
 #include "app/display.h"
 #include "app/screens.h"
 
 namespace ridizudi::check {
 
-ScreenRows::ScreenRows(const RunState& header)
+ScreenRows::ScreenRows(const RunState& header, Drawing drawing)
     : state_(header), ctx_{null_.console, files_, trap_, state_, std::string(1, '\n')} {
   count_ = static_cast<std::size_t>(std::max(1, roundToInt(state_.ShowCount)));
   drawDisplayHead(ctx_);
   head_ = null_.console.screen;
+  // Muse lines print in the head's last attribute, and only column 1 of rows 2 to 24 scrolls
+  // into the cell scrolled() reads. Where those rows hold that attribute and the cell another,
+  // every scroll and clear changes the cell, and nothing else does but a write to it: a drawing
+  // needs no cells written or reset, only its cursor.
+  const std::uint8_t printed = head_.attribute();
+  cursorOnly_ = drawing == Drawing::Stepped && head_.cell(1, 1).attribute != printed;
+  for (int row = 2; row <= kWindowRows && cursorOnly_; ++row) {
+    cursorOnly_ = head_.cell(row, 1).attribute == printed;
+  }
 }
 
 // Muse lines print in the normal colours, so a scroll brings a row of them to row 1.
@@ -19,27 +29,64 @@ bool ScreenRows::scrolled() const {
   return null_.console.screen.cell(1, 1).attribute != head_.cell(1, 1).attribute;
 }
 
-bool ScreenRows::show(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
-    showMuseLine(ctx_, line);
-    if (scrolled()) return true;
+// A screen the bar has not scrolled from differs from the head only in what nothing reads: the
+// codes of its cells and where its cursor is.
+void ScreenRows::startDrawing() {
+  if (!cursorOnly_) {
+    null_.console.screen = head_;
+    return;
   }
-  return false;
+  at_ = {head_.cursorRow(), head_.cursorColumn()};
+  behind_ = true;
+}
+
+void ScreenRows::catchUp() {
+  if (!behind_) return;
+  TextScreen& screen = null_.console.screen;
+  if (scrolled()) screen = head_;
+  screen.locate(at_.row, at_.column);
+  behind_ = false;
+}
+
+// A line with no directive prefix is printed as it is, with a line end. From column 1 its codes
+// fill whole rows and the line end starts the next: each new line from row 24 on scrolls, and
+// none writes row 1.
+bool ScreenRows::drawLine(const std::string& line) {
+  const TextScreen& screen = null_.console.screen;
+  const Cursor now = behind_ ? at_ : Cursor{screen.cursorRow(), screen.cursorColumn()};
+  if (cursorOnly_ && now.column == 1 && now.row > 1 && !isInlineDirectivePrefix(line) &&
+      onlyTakesCells(line)) {
+    const std::size_t rows = line.size() / kColumns + 1;
+    if (static_cast<std::size_t>(now.row) + rows > kWindowRows) return true;
+    at_ = {now.row + static_cast<int>(rows), 1};
+    behind_ = true;
+    return false;
+  }
+  catchUp();
+  showMuseLine(ctx_, line);
+  return scrolled();
+}
+
+bool ScreenRows::show(const std::vector<std::string>& lines) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [this](const std::string& line) { return drawLine(line); });
 }
 
 void ScreenRows::museLine(std::int64_t number, const std::string& text) {
   if (open_.firstLine == 0) open_.firstLine = number;
   if (open_.tall) return;
   if (!drawingOpen_) {
-    null_.console.screen = head_;
+    startDrawing();
     drawingOpen_ = true;
   }
+  bool tall = false;
   try {
-    showMuseLine(ctx_, text);
+    tall = drawLine(text);
   } catch (RunError&) {
     // A line that stops the run (a bare "^Thd") is a finding of its own; the run ends there.
+    tall = scrolled();
   }
-  if (scrolled()) {
+  if (tall) {
     open_.tall = true;
     open_.lines.clear();
     return;
@@ -51,7 +98,8 @@ void ScreenRows::museLine(std::int64_t number, const std::string& text) {
 void ScreenRows::caretLine(std::int64_t number) {
   if (open_.firstLine == 0) open_.firstLine = number;  // an empty muse starts at its caret line
   if (!open_.tall) {
-    if (!drawingOpen_) null_.console.screen = head_;
+    if (!drawingOpen_) startDrawing();
+    catchUp();
     drawDisplayFoot(ctx_);
     open_.tall = scrolled();
     if (open_.tall) open_.lines.clear();
@@ -93,13 +141,17 @@ bool ScreenRows::groupScrolls(const std::vector<const Muse*>& group) {
   if (std::any_of(group.begin(), group.end(), [](const Muse* muse) { return muse->tall; })) {
     return false;  // told once, as the muse that is too tall alone
   }
-  null_.console.screen = head_;
+  startDrawing();
   try {
     for (std::size_t k = 0; k < group.size(); ++k) {
-      if (k > 0) printMuseSeparator(ctx_);
+      if (k > 0) {
+        catchUp();
+        printMuseSeparator(ctx_);
+      }
       if (k > 0 && group[k]->index == 0 && (tailTall_ || show(tail_))) return true;
       if (show(group[k]->lines)) return true;
     }
+    catchUp();
     drawDisplayFoot(ctx_);
   } catch (RunError&) {
     return false;  // a line that stops the run is a finding of its own

@@ -21,8 +21,12 @@ struct TallRun {
 
 class ScreenRows {
  public:
+  // Stepped: a line the display prints as it is, with only codes that take a cell, moves the
+  // cursor alone, where the cursor alone tells whether the bar scrolls away. Full: every line is
+  // drawn on the screen model; the two find the same runs.
+  enum class Drawing { Stepped, Full };
   // `header` holds what the header directives set: the top and bottom lines and the count.
-  explicit ScreenRows(const RunState& header);
+  explicit ScreenRows(const RunState& header, Drawing drawing = Drawing::Stepped);
   ScreenRows(const ScreenRows&) = delete;
   ScreenRows& operator=(const ScreenRows&) = delete;
 
@@ -44,12 +48,22 @@ class ScreenRows {
     std::size_t index = 0;  // counted from 0 in the file
   };
 
+  struct Cursor {
+    int row = 1;
+    int column = 1;
+  };
+
   NullConsole null_;
   FileTable files_{""};
   ErrorTrap trap_;
   RunState state_;
   StepContext ctx_;
   TextScreen head_;  // the display head as every run draws it
+  // What is drawn after the head changes no attribute that scrolled() can come to read unless
+  // the bar scrolls away: so the cells need no drawing and no reset, only the cursor does.
+  bool cursorOnly_ = false;
+  bool behind_ = false;  // the model's cursor is not yet where the lines stepped have put it
+  Cursor at_;            // where they have put it
   std::size_t count_ = 1;
   Muse open_;
   bool drawingOpen_ = false;
@@ -61,6 +75,9 @@ class ScreenRows {
   std::vector<TallRun> tall_;
 
   bool scrolled() const;
+  void startDrawing();                     // a run's screen just after the head
+  void catchUp();                          // the model's cursor where the lines stepped have put it
+  bool drawLine(const std::string& line);  // true once the bar has scrolled away
   bool show(const std::vector<std::string>& lines);  // true once the bar has scrolled away
   bool groupScrolls(const std::vector<const Muse*>& group);
   const Muse& museAt(std::size_t index) const;

@@ -84,6 +84,10 @@ std::uint64_t blanksOf(std::uint8_t attribute) {
 
 }  // namespace
 
+bool onlyTakesCells(std::string_view text) {
+  return cellRun(text.data(), text.size()) == text.size();
+}
+
 TextScreen::TextScreen(std::function<void()> bell)
     : blanks_(blanksOf(kNormalAttribute)), bell_(std::move(bell)) {}
 

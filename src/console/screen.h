@@ -26,6 +26,10 @@ struct Cell {
 // Row-major cells: row r, column c (both from 1) is cells[(r - 1) * kColumns + (c - 1)].
 using Cells = std::array<Cell, std::size_t{kRows} * kColumns>;
 
+// Whether every code of `text` is written into a cell of its own: none is one the screen acts on
+// (bell, tab, line feed, form feed, carriage return, the cursor moves).
+bool onlyTakesCells(std::string_view text);
+
 class TextScreen {
  public:
   // `bell` is what code 7 does (the speaker's beep); by default nothing. A Console's screen rings
