@@ -12,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 #include <vector>
 
 #include "app/context.h"
@@ -21,6 +20,7 @@
 #include "app/locations.h"
 #include "check/byte_trail.h"
 #include "check/character_names.h"
+#include "check/heard_characters.h"
 #include "check/near_miss.h"
 #include "check/next_run.h"
 #include "check/quoted.h"
@@ -263,32 +263,11 @@ class Walk {
             [this](const DecodedCluster& cluster) { tellCharacter(cluster); }};
   }
   std::int64_t charactersLine_ = 0;  // the line whose characters are being told
-  std::int64_t toldLine_ = 0;        // the line whose characters toldOnLine_ holds
-  // Most lines tell of a few characters, searched one by one and kept with their room from line
-  // to line; past kFewTold, they are searched in a set.
-  static constexpr std::size_t kFewTold = 16;
-  std::vector<std::string> toldOnLine_;
-  std::size_t toldCount_ = 0;
-  std::unordered_set<std::string> toldMany_;
-  // The characters the reader's own decoding met that did not stay as they are, not yet told,
-  // with their bytes kept: the reader may have decoded past the line read last.
-  struct HeardCharacter {
-    std::string text;
-    std::string codes;
-    GlyphFate fate;
-    bool wellFormed;
-    bool continued;
-    std::uint64_t end;
-  };
-  std::vector<HeardCharacter> heard_;  // from heardNext_ on: those told past are kept for reuse
-  std::size_t heardNext_ = 0;
+  std::int64_t toldLine_ = 0;        // the line whose characters told_ holds
+  ToldCharacters told_;
+  HeardCharacters heard_;
   std::uint64_t heardFrom_ = 0;  // the file's bytes decoded before the reader's were heard
   bool previousEnded_ = false;   // the line read last ended with CR LF or LF
-  void hear(const DecodedCluster& cluster) {
-    if (cluster.wellFormed && !cluster.continued && cluster.fate == GlyphFate::Exact) return;
-    heard_.push_back({std::string(cluster.text), std::string(cluster.codes), cluster.fate,
-                      cluster.wellFormed, cluster.continued, cluster.end});
-  }
 
   // Counts a line of a repeated kind; true while it is among the first few, to be told alone.
   bool showing(Kind kind, std::int64_t line) {
@@ -405,16 +384,9 @@ void Walk::tellCharacters(std::int64_t number, const LineBytes& bytes, std::uint
                        bytes.taken == end - bytes.start &&
                        (bytes.ending == LineEnd::CrLf || bytes.ending == LineEnd::Lf ||
                         bytes.ending == LineEnd::LoneCr);
-  for (; heardNext_ < heard_.size() && heard_[heardNext_].end <= end; ++heardNext_) {
-    const HeardCharacter& c = heard_[heardNext_];
-    if (asHeard) tellCharacter({c.text, c.codes, c.fate, c.wellFormed, c.continued, c.end});
-  }
-  // Those told are dropped, at once when none is left, else in a batch.
-  constexpr std::size_t kDroppedTogether = 1024;
-  if (heardNext_ == heard_.size() || heardNext_ >= kDroppedTogether) {
-    heard_.erase(heard_.begin(), heard_.begin() + static_cast<std::ptrdiff_t>(heardNext_));
-    heardNext_ = 0;
-  }
+  heard_.passUpTo(end, [&](const DecodedCluster& cluster) {
+    if (asHeard) tellCharacter(cluster);
+  });
   // ASCII stays as it is and is not told: most lines need no decoding.
   if (asHeard) return;
   const std::string raw = trail_->keptBytes(bytes);
@@ -424,18 +396,10 @@ void Walk::tellCharacters(std::int64_t number, const LineBytes& bytes, std::uint
 // Whether the line being told has told of `what` already: each character is told once a line.
 bool Walk::toldOnLine(std::string_view what) {
   if (toldLine_ != charactersLine_) {
-    toldCount_ = 0;
-    if (!toldMany_.empty()) toldMany_.clear();
+    told_.clear();
     toldLine_ = charactersLine_;
   }
-  const auto few = toldOnLine_.begin() + static_cast<std::ptrdiff_t>(toldCount_);
-  if (std::find(toldOnLine_.begin(), few, what) != few) return true;
-  if (toldCount_ < kFewTold) {
-    if (toldCount_ == toldOnLine_.size()) toldOnLine_.emplace_back();
-    toldOnLine_[toldCount_++].assign(what);
-    return false;
-  }
-  return !toldMany_.emplace(what).second;
+  return told_.told(what);
 }
 
 void Walk::tellCharacter(const DecodedCluster& cluster) {
@@ -451,14 +415,14 @@ void Walk::tellCharacter(const DecodedCluster& cluster) {
   if (cluster.continued && showing(Kind::LongCharacter, number)) {
     tell(Kind::LongCharacter, number, "a character has more than 31 code points");
   }
-  if (cluster.fate == GlyphFate::Exact) return;
+  if (cluster.fate == GlyphFate::Exact || toldOnLine(cluster.text)) return;
   const std::optional<ActedOnCode> actedOn =
       cluster.fate == GlyphFate::Unknown ? actedOnCodeShowing(cluster.text) : std::nullopt;
   const Kind kind = cluster.fate == GlyphFate::Plain      ? Kind::PlainForm
                     : cluster.fate == GlyphFate::Unmarked ? Kind::Unmarked
                     : actedOn                             ? Kind::ActedOnGlyph
                                                           : Kind::UnknownCharacter;
-  if (toldOnLine(cluster.text) || !showing(kind, number)) return;
+  if (!showing(kind, number)) return;
   // A character the program loses, or one that shows nothing, is named: quoted, the reader
   // would see nothing of it, or only what the terminal makes of it.
   const bool named = kind == Kind::ActedOnGlyph || kind == Kind::UnknownCharacter ||
@@ -953,7 +917,7 @@ CheckResult Walk::run() {
     characters_ = charactersIn(page_);
     if (form_.utf8) {
       heardFrom_ = hearCharacters(files_, kDataFile,
-                                  [this](const DecodedCluster& cluster) { hear(cluster); });
+                                  [this](const DecodedCluster& cluster) { heard_.hear(cluster); });
     }
   } catch (RunError&) {
     result_.failure = "it cannot be opened for reading";
