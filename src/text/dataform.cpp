@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -45,7 +46,11 @@ struct FormDecoder::Sink {
 
 FormDecoder::FormDecoder(DataForm form, CodePage page,
                          std::function<void(const DecodedCluster&)> tell)
-    : form_(form), page_(page), tell_(std::move(tell)), fortuneToStart_(form.fortune) {}
+    : form_(form),
+      page_(page),
+      tell_(std::move(tell)),
+      single_(page),
+      fortuneToStart_(form.fortune) {}
 
 // Follows the lines put out as the line reader will read them: a CR ends one (with the LF after
 // it), a NUL is passed over, any other byte is text.
@@ -102,32 +107,14 @@ void FormDecoder::putPrintableRun(std::string_view run, Sink& sink) {
   lastWasLF_ = false;
 }
 
-// Most characters are one code point, and a text holds few different ones: what each became is
-// kept, so the Unicode library is asked once for each.
-constexpr std::size_t kMostKept = 4096;
-const CharacterCodes& FormDecoder::codesOfOne(char32_t cp, std::string_view utf8) {
-  if (single_.size() >= kMostKept) single_.clear();  // a file of very many different ones
-  auto [it, added] = single_.try_emplace(cp);
-  if (added) it->second = codesOf({cp}, utf8, page_);
-  return it->second;
-}
-
-const CharacterCodes& FormDecoder::codesOfCluster() {
-  if (clusterPoints_.size() == 1) return codesOfOne(clusterPoints_[0], cluster_);
+FormDecoder::Became FormDecoder::codesOfCluster() {
+  if (clusterPoints_.size() == 1) {
+    const CodePointCodes& codes = single_.of(clusterPoints_[0]);
+    return {codes.codesText(), codes.fate};
+  }
   multiple_ = codesOf(clusterPoints_, cluster_, page_);
-  return multiple_;
+  return {multiple_.codes, multiple_.fate};
 }
-
-// A code point of these classes is a character on its own beside ASCII and beside any other of
-// them: the segmentation joins it to nothing without a mark, a joiner or a second regional
-// indicator, which are of other classes.
-namespace {
-bool standsAlone(char32_t cp) {
-  const auto boundClass = utf8proc_get_property(static_cast<utf8proc_int32_t>(cp))->boundclass;
-  return boundClass == UTF8PROC_BOUNDCLASS_OTHER ||
-         boundClass == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
-}
-}  // namespace
 
 std::optional<std::size_t> FormDecoder::lengthOfPlainLine(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
@@ -142,58 +129,122 @@ std::optional<std::size_t> FormDecoder::lengthOfPlainLine(std::string_view text)
     }
     const SequenceStart start = sequenceStart(p[i]);
     if (i + start.length > n || !isWholeSequence(p + i, start)) return std::nullopt;
-    const char32_t cp = codePointOf(p + i, start.length);
-    if (!standsAlone(cp)) return std::nullopt;
-    length += codesOfOne(cp, text.substr(i, start.length)).codes.size();
+    const CodePointCodes& codes = single_.of(codePointOf(p + i, start.length));
+    if (!codes.standsAlone) return std::nullopt;
+    length += codes.length;
     i += start.length;
   }
   return length;
 }
 
 namespace {
-// A line every character of which is one code point that the segmentation joins to nothing:
-// printable ASCII and well-formed code points that stand alone, and its LF last.
-bool isPlainLine(std::string_view raw) {
+// Room after the bytes put for a word stored whole: a character's codes are no longer than its
+// bytes, and ASCII is copied a word at a time.
+constexpr std::size_t kStoreSlack = 8;
+
+// Copies the printable ASCII of `raw` from `at` on to `to`, a word at a time, and gives how much
+// there was. Up to a word more than that is stored.
+std::size_t copyPrintable(std::string_view raw, std::size_t at, char* to) {
   const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
-  const std::size_t n = raw.size();
-  if (n == 0 || p[n - 1] != kLF) return false;
-  for (std::size_t i = 0; i + 1 < n;) {
-    i += printableAsciiLength(p + i, n - 1 - i);
-    if (i + 1 == n) break;
-    if (p[i] < 0x80) return false;
-    const SequenceStart start = sequenceStart(p[i]);
-    if (start.length == 0 || i + start.length >= n || !isWholeSequence(p + i, start) ||
-        !standsAlone(codePointOf(p + i, start.length))) {
-      return false;
-    }
-    i += start.length;
+  const std::size_t left = raw.size() - at;
+  std::size_t k = 0;
+  for (; k + 8 <= left; k += 8) {
+    const std::uint64_t word = wordAt(p + at + k);
+    std::memcpy(to + k, &word, sizeof word);
+    const std::uint64_t marks = unprintableMarks(word);
+    if (marks != 0) return k + bytesBeforeMark(p + at + k, marks, isPrintableAsciiByte);
   }
-  return true;
+  if constexpr (std::endian::native == std::endian::little) {
+    if (k < left && raw.size() >= 8) {
+      // The last word of `raw` with the bytes before `at + k` shifted out and zeros, which are
+      // not printable, shifted in after its end.
+      const std::uint64_t word = wordAt(p + raw.size() - 8) >> (8 * (8 - (left - k)));
+      std::memcpy(to + k, &word, sizeof word);
+      return k + bytesBeforeMark(p + at + k, unprintableMarks(word), isPrintableAsciiByte);
+    }
+  }
+  for (; k < left && isPrintableAsciiByte(p[at + k]); ++k) to[k] = static_cast<char>(p[at + k]);
+  return k;
 }
 }  // namespace
 
-// A plain line puts each character's codes as closeCluster would, the character closed by the
-// next one, without asking where characters break.
-bool FormDecoder::feedPlainLine(std::string_view raw, Sink& sink) {
-  if (!sequence_.empty() || !clusterPoints_.empty() || !isPlainLine(raw)) return false;
+// What putOne does for text put at once: `written`, none of it a line end or a NUL, for
+// `taken` bytes of the file.
+void FormDecoder::putText(std::size_t taken, std::string_view written) {
+  rawTaken_ += taken;
+  if (written.empty()) return;
+  if (lineLength_ == 0) lineFirst_ = written.front();
+  lineLength_ += written.size();
+  lastWasCR_ = false;
+  lastWasLF_ = false;
+}
+
+// The file's bytes behind the codes of a character of one code point, and what is told of it,
+// once the next shows that nothing joins it; `behind` is the file's bytes behind its last.
+void FormDecoder::closeAlone(std::string_view text, const CodePointCodes& codes,
+                             std::uint64_t behind, Sink& sink) {
+  if (codes.length == 0) return;  // it shows as nothing and is not told
+  if (sink.rawEnds != nullptr) sink.rawEnds->pushSame(behind, codes.length);
+  if (tell_) tell_({text, codes.codesText(), codes.fate, true, false, behind});
+}
+
+// With nothing held back, the characters at the start of `raw` that are each one code point
+// standing alone (printable ASCII among them) are put as closeCluster would put them, each
+// closed by the next, without asking where characters break; an LF after them is put too. The
+// last of them before any other byte, or before the end of `raw`, may still be joined by what
+// follows, and is left with the rest to the byte-by-byte path: gives how many bytes were put.
+std::size_t FormDecoder::feedStandingAlone(std::string_view raw, Sink& sink) {
   const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
-  const std::size_t last = raw.size() - 1;
-  for (std::size_t i = 0; i < last;) {
-    const std::size_t run = asciiLength(p + i, last - i);
-    putBytes(raw.substr(i, run), sink);
-    i += run;
-    if (i == last) break;
-    const std::size_t length = sequenceStart(p[i]).length;
-    const std::string_view text = raw.substr(i, length);
-    const CharacterCodes& codes = codesOfOne(codePointOf(p + i, length), text);
-    rawTaken_ += length;
-    for (char byte : codes.codes) putOne(byte, rawTaken_, sink);
-    if (tell_) tell_({text, codes.codes, codes.fate, true, false, rawTaken_});
-    i += length;
+  const std::size_t n = raw.size();
+  const std::uint64_t before = rawTaken_;
+  // Stored first in a buffer that only grows, so that no call costs more than the bytes it puts.
+  if (stored_.size() < n + kStoreSlack) stored_.resize(n + kStoreSlack);
+  char* const start = stored_.data();
+  char* to = start;
+  std::size_t at = 0;
+  // The last character not ASCII: its codes are stored, its end not yet given.
+  std::size_t heldAt = 0;
+  std::size_t heldLength = 0;
+  CodePointCodes held;
+  for (;;) {
+    std::size_t ascii = copyPrintable(raw, at, to);
+    at += ascii;
+    to += ascii;
+    char32_t cp = 0;
+    const std::size_t length = at < n ? longSequenceAt(p + at, n - at, cp) : 0;
+    const CodePointCodes* codes = length > 0 ? &single_.of(cp) : nullptr;
+    const bool goesOn = codes != nullptr && codes->standsAlone;
+    const bool lineEnd = at < n && p[at] == kLF;
+    if (!goesOn && !lineEnd) {
+      // The last character is left: the last byte of the ASCII, else the one held.
+      if (ascii > 0) {
+        --ascii;
+        --at;
+        --to;
+      } else if (heldLength > 0) {
+        at = heldAt;
+        to -= held.length;
+        heldLength = 0;
+      }
+    }
+    if (heldLength > 0) closeAlone(raw.substr(heldAt, heldLength), held, before + at - ascii, sink);
+    if (sink.rawEnds != nullptr) sink.rawEnds->pushRun(before + at - ascii + 1, ascii);
+    if (!goesOn) {
+      const auto written = static_cast<std::size_t>(to - start);
+      putText(at, {start, written});
+      sink.out.append(start, written);
+      if (!lineEnd) return at;
+      putOne(static_cast<char>(kLF), ++rawTaken_, sink);
+      breakState_ = 0;
+      return at + 1;
+    }
+    std::memcpy(to, codes->codes.data(), codes->codes.size());
+    held = *codes;
+    heldAt = at;
+    heldLength = length;
+    to += codes->length;
+    at += length;
   }
-  putOne(static_cast<char>(kLF), ++rawTaken_, sink);
-  breakState_ = 0;
-  return true;
 }
 
 void FormDecoder::closeCluster(Sink& sink) {
@@ -203,7 +254,7 @@ void FormDecoder::closeCluster(Sink& sink) {
     putCharacter(cluster_, clusterEnd_, sink);
   } else {
     // A character that shows as nothing is dropped without being told.
-    const CharacterCodes& codes = codesOfCluster();
+    const Became codes = codesOfCluster();
     putCharacter(codes.codes, clusterEnd_, sink);
     if (tell_ && !codes.codes.empty())
       tell_({cluster_, codes.codes, codes.fate, true, continued_, clusterEnd_});
@@ -303,8 +354,11 @@ void FormDecoder::feed(std::string_view raw, std::string& out, RawEnds* rawEnds)
     putBytes(raw, sink);
     return;
   }
-  if (feedPlainLine(raw, sink)) return;
   for (std::size_t i = 0; i < raw.size();) {
+    if (sequence_.empty() && clusterPoints_.empty()) {
+      i += feedStandingAlone(raw.substr(i), sink);
+      if (i == raw.size()) break;
+    }
     // A run of ASCII: its first character may still join the one gathered and its last one may
     // take marks after it, but each between is a character of its own and stays as it is.
     const std::size_t run =

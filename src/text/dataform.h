@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "text/codepointcache.h"
 #include "text/formdecision.h"
 #include "text/plainforms.h"
 #include "text/rawends.h"
@@ -75,8 +75,6 @@ class FormDecoder {
   std::uint64_t rawTaken() const { return rawTaken_; }
   // Whether the last line put out is a lone `^` (in a fortune collection, a lone `%` too).
   bool lastLineIsCaret() const { return lastLineCaret_; }
-  // Nothing held back and the last byte put out a CR or an LF: where empty lines may start.
-  bool atLineEnd() const;
   // Moves on over `count` bytes as passOver does, the last of the lines among them a lone caret
   // line or not.
   void passOverLines(std::uint64_t count, bool lastIsCaret);
@@ -90,8 +88,11 @@ class FormDecoder {
   void keepByte(char byte, std::uint64_t behind, Sink& sink);
   void dropSequence(std::uint64_t behind, Sink& sink);
   void closeCluster(Sink& sink);
-  const CharacterCodes& codesOfCluster();
-  const CharacterCodes& codesOfOne(char32_t cp, std::string_view utf8);
+  struct Became {
+    std::string_view codes;
+    GlyphFate fate;
+  };
+  Became codesOfCluster();
   void flush(Sink& sink);
   void putOne(char byte, std::uint64_t behind, Sink& sink);
   void track(char byte);
@@ -101,7 +102,10 @@ class FormDecoder {
   void closeFortune(Sink& sink);
   void putBytes(std::string_view run, Sink& sink);
   void putPrintableRun(std::string_view run, Sink& sink);
-  bool feedPlainLine(std::string_view raw, Sink& sink);
+  void putText(std::size_t taken, std::string_view written);
+  void closeAlone(std::string_view text, const CodePointCodes& codes, std::uint64_t behind,
+                  Sink& sink);
+  std::size_t feedStandingAlone(std::string_view raw, Sink& sink);
 
   DataForm form_;
   CodePage page_;
@@ -118,8 +122,10 @@ class FormDecoder {
   std::int32_t breakState_ = 0;
   bool continued_ = false;  // the character gathered is the rest of one cut at its longest
   // What each character of one code point became, and what the last of several became.
-  std::unordered_map<char32_t, CharacterCodes> single_;
+  CodePointCache single_;
   CharacterCodes multiple_;
+  // Where characters that stand alone are put before they go out.
+  std::string stored_;
   bool lastWasCR_ = false;
   bool lastWasLF_ = true;  // the file starts as a line does
   // The line being put out: its length and first byte; and whether the last one was a caret line.

@@ -21,9 +21,40 @@ class RawEnds {
   // The count beside byte `k` (below size()): a search among the runs.
   std::uint64_t operator[](std::size_t k) const;
   std::uint64_t back() const { return (*this)[size_ - 1]; }
-  void push_back(std::uint64_t behind);
+  // A count that goes on from the last run by its step joins it; a run of one takes the step of
+  // the count after it. (Here, for the decoder pushes a few each character.)
+  void push_back(std::uint64_t behind) {
+    if (!runs_.empty()) {
+      Run& run = runs_.back();
+      const std::size_t length = size_ - run.from;
+      const std::uint64_t last = run.first + run.step * (length - 1);
+      if (length == 1 && behind - last <= 1) run.step = behind - last;
+      if (behind == last + run.step) {
+        ++size_;
+        return;
+      }
+    }
+    runs_.push_back({size_, behind, 0});
+    ++size_;
+  }
   // `count` bytes with `first`, first + 1, ... behind them.
-  void pushRun(std::uint64_t first, std::size_t count);
+  void pushRun(std::uint64_t first, std::size_t count) {
+    if (count == 0) return;
+    push_back(first);
+    if (count == 1) return;
+    Run& run = runs_.back();
+    if (size_ - run.from == 1) run.step = 1;
+    if (run.step != 1) runs_.push_back({size_, first + 1, 1});
+    size_ += count - 1;
+  }
+  // `count` bytes with `behind` behind each, as the codes of one character have.
+  void pushSame(std::uint64_t behind, std::size_t count) {
+    if (count == 0) return;
+    push_back(behind);
+    if (count == 1) return;
+    if (runs_.back().step != 0) runs_.push_back({size_, behind, 0});
+    size_ += count - 1;
+  }
 
  private:
   struct Run {

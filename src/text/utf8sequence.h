@@ -1,6 +1,7 @@
 // The shape of a well-formed UTF-8 sequence, told by its first byte.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,34 @@ constexpr char32_t codePointOf(const unsigned char* bytes, std::size_t length) {
   return cp;
 }
 
+// The same for every lead byte, looked up.
+inline constexpr std::array<SequenceStart, 256> kSequenceStarts = [] {
+  std::array<SequenceStart, 256> starts{};
+  for (std::size_t lead = 0; lead < starts.size(); ++lead) {
+    starts[lead] = sequenceStart(static_cast<unsigned char>(lead));
+  }
+  return starts;
+}();
+
+// The length of the well-formed sequence of two to four bytes that starts the `left` bytes at
+// `bytes`, its code point put in `cp`; 0 where none starts there. What isWholeSequence and
+// codePointOf tell, without a branch on the bytes after the lead.
+inline std::size_t longSequenceAt(const unsigned char* bytes, std::size_t left, char32_t& cp) {
+  const SequenceStart& start = kSequenceStarts[bytes[0]];
+  const std::size_t length = start.length;
+  if (length < 2 || length > left) return 0;
+  const std::uint32_t second = bytes[1];
+  const std::uint32_t third = length > 2 ? bytes[2] : 0x80;
+  const std::uint32_t fourth = length > 3 ? bytes[3] : 0x80;
+  const bool inRange = second - start.low <= static_cast<std::uint32_t>(start.high - start.low);
+  const bool continued = (((third & 0xC0) ^ 0x80) | ((fourth & 0xC0) ^ 0x80)) == 0;
+  // All four bytes' bits, then those past the sequence's end shifted out.
+  cp = (((bytes[0] & (0x7Fu >> length)) << 18) | ((second & 0x3F) << 12) | ((third & 0x3F) << 6) |
+        (fourth & 0x3F)) >>
+       (6 * (4 - length));
+  return inRange && continued ? length : 0;
+}
+
 // Eight bytes at a time, as the machine keeps them in a word.
 inline std::uint64_t wordAt(const unsigned char* bytes) {
   std::uint64_t word = 0;
@@ -88,19 +117,23 @@ inline std::size_t asciiLength(const unsigned char* bytes, std::size_t n) {
   return i;
 }
 
+// The high bit of each byte of `word` that is not printable ASCII, and perhaps of bytes after the
+// first such (a borrow carried on).
+inline std::uint64_t unprintableMarks(std::uint64_t word) {
+  const std::uint64_t high = word & (kEachByte * 0x80);
+  // A byte under 0x20, and 0x7F turned to 0, borrow into their high bit.
+  const std::uint64_t low = (word - kEachByte * 0x20) & ~word & (kEachByte * 0x80);
+  const std::uint64_t del = word ^ (kEachByte * 0x7F);
+  const std::uint64_t isDel = (del - kEachByte) & ~del & (kEachByte * 0x80);
+  return high | low | isDel;
+}
+
 // How many of the `n` bytes at `bytes` are printable ASCII (0x20 to 0x7E) before the first that
 // is not.
 inline std::size_t printableAsciiLength(const unsigned char* bytes, std::size_t n) {
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const std::uint64_t word = wordAt(bytes + i);
-    const std::uint64_t high = word & (kEachByte * 0x80);
-    // A byte under 0x20, and 0x7F turned to 0, borrow into their high bit; a borrow carried on
-    // marks only bytes after the first that is marked.
-    const std::uint64_t low = (word - kEachByte * 0x20) & ~word & (kEachByte * 0x80);
-    const std::uint64_t del = word ^ (kEachByte * 0x7F);
-    const std::uint64_t isDel = (del - kEachByte) & ~del & (kEachByte * 0x80);
-    const std::uint64_t marks = high | low | isDel;
+    const std::uint64_t marks = unprintableMarks(wordAt(bytes + i));
     if (marks != 0) return i + bytesBeforeMark(bytes + i, marks, isPrintableAsciiByte);
   }
   while (i < n && isPrintableAsciiByte(bytes[i])) ++i;

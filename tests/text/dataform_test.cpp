@@ -14,6 +14,7 @@
 #include "support/shown_as_nothing.h"
 #include "support/transform_data.h"
 #include "text/codepage.h"
+#include "text/codepointcache.h"
 #include "text/pagechoice.h"
 #include "text/random_text.h"
 #include "text/rawends.h"
@@ -596,12 +597,173 @@ TEST(DataFormTest, AsciiRunsEndAtTheFirstByteOutsideThem) {
   }
 }
 
-// The decoder's output, the bytes behind each output byte, and what it told.
+// Every lead byte with every second byte and the edges of the bytes after it, whole or cut short:
+// the sequence told at once is the one told byte by byte.
+TEST(DataFormTest, LongSequencesAreTheWholeSequencesTheirBytesMake) {
+  const unsigned char laterBytes[] = {0x00, 0x3F, 0x7F, 0x80, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+  for (unsigned lead = 0; lead < 256; ++lead) {
+    const SequenceStart start = sequenceStart(static_cast<unsigned char>(lead));
+    for (unsigned second = 0; second < 256; ++second) {
+      for (unsigned char third : laterBytes) {
+        for (unsigned char fourth : laterBytes) {
+          const std::array<unsigned char, 4> bytes = {
+              static_cast<unsigned char>(lead), static_cast<unsigned char>(second), third, fourth};
+          for (std::size_t left = 1; left <= 4; ++left) {
+            const bool whole =
+                start.length >= 2 && start.length <= left && isWholeSequence(bytes.data(), start);
+            char32_t cp = 0;
+            ASSERT_EQ(longSequenceAt(bytes.data(), left, cp), whole ? start.length : 0)
+                << lead << " " << second << " " << int{third} << " " << int{fourth} << " " << left;
+            if (whole) {
+              ASSERT_EQ(cp, codePointOf(bytes.data(), start.length));
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// What each code point becomes is what the rules make of it, however often others take its slot.
+TEST(DataFormTest, TheCodePointsKeptAreWhatTheyBecomeAlone) {
+  for (CodePage page : {CodePage::k437, CodePage::k866}) {
+    CodePointCache cache(page);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (char32_t cp = 0x80; cp < 0x3000; cp += pass == 0 ? 1 : 7) {
+        SCOPED_TRACE(static_cast<std::uint32_t>(cp));
+        const CodePointCodes& kept = cache.of(cp);
+        const CharacterCodes codes = codesOf({cp}, utf8Of(cp), page);
+        ASSERT_EQ(kept.cp, cp);
+        ASSERT_EQ(kept.codesText(), codes.codes);
+        ASSERT_EQ(fateName(kept.fate), fateName(codes.fate));
+        const auto boundClass =
+            utf8proc_get_property(static_cast<utf8proc_int32_t>(cp))->boundclass;
+        ASSERT_EQ(kept.standsAlone, boundClass == UTF8PROC_BOUNDCLASS_OTHER ||
+                                        boundClass == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC);
+      }
+    }
+  }
+}
+
+// What the decoder gives for a file fed in pieces: its output, the file's bytes behind each byte
+// of it, all it told of each character, and its state after each piece.
 struct Decoded {
   std::string out;
-  RawEnds behind;
+  std::vector<std::uint64_t> behind;
   std::vector<std::string> told;
+  std::vector<std::string> states;
 };
+
+std::string toldOf(const DecodedCluster& c) {
+  return std::string(c.text) + "|" + std::string(c.codes) + "|" + fateName(c.fate) +
+         (c.wellFormed ? "" : " kept") + (c.continued ? " continued" : "") + " @" +
+         std::to_string(c.end);
+}
+
+std::string stateOf(const FormDecoder& d) {
+  return std::to_string(d.rawTaken()) + (d.atLineStart() ? " line start" : "") +
+         (d.lastLineIsCaret() ? " caret" : "");
+}
+
+Decoded decodePieces(DataForm form, CodePage page, const std::vector<std::string_view>& pieces) {
+  Decoded d;
+  FormDecoder decoder(form, page, [&d](const DecodedCluster& c) { d.told.push_back(toldOf(c)); });
+  RawEnds behind;
+  for (std::string_view piece : pieces) {
+    decoder.feed(piece, d.out, &behind);
+    d.states.push_back(stateOf(decoder));
+  }
+  decoder.finish(d.out, &behind);
+  for (std::size_t i = 0; i < behind.size(); ++i) d.behind.push_back(behind[i]);
+  return d;
+}
+
+// The pieces of `file` a byte each: the byte-by-byte path, which no fast step takes.
+std::vector<std::string_view> bytesOf(std::string_view file) {
+  std::vector<std::string_view> bytes;
+  for (std::size_t i = 0; i < file.size(); ++i) bytes.push_back(file.substr(i, 1));
+  return bytes;
+}
+
+// Fed in the pieces given (none empty), a file gives what it gives a byte at a time: the same
+// output, bytes behind, characters told, and the same state wherever a piece ends.
+void expectAsByteByByte(DataForm form, CodePage page, const std::vector<std::string>& pieces) {
+  const Decoded whole = decodePieces(form, page, {pieces.begin(), pieces.end()});
+  std::string file;
+  for (const std::string& piece : pieces) file += piece;
+  const Decoded byByte = decodePieces(form, page, bytesOf(file));
+  EXPECT_EQ(whole.out, byByte.out);
+  EXPECT_EQ(whole.behind, byByte.behind);
+  EXPECT_EQ(whole.told, byByte.told);
+  std::vector<std::string> atPieceEnds;
+  std::size_t at = 0;
+  for (const std::string& piece : pieces) {
+    at += piece.size();
+    atPieceEnds.push_back(byByte.states[at - 1]);
+  }
+  EXPECT_EQ(whole.states, atPieceEnds);
+}
+
+// Lines at the edges of the step that puts whole runs of characters standing alone, each fed as
+// the reader feeds lines, and cut between pieces at other places.
+TEST(DataFormTest, LinesAtTheEdgesGiveWhatTheirBytesGive) {
+  const std::string marks30 = [] {
+    std::string m;
+    for (int i = 0; i < 30; ++i) m += "\xCC\x81";
+    return m;
+  }();
+  const struct {
+    const char* what;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"plain lines",
+       {"Caf\xC3\xA9 \xE2\x80\x9C"
+        "au lait\xE2\x80\x9D\n",
+        "\xF0\x9F\x98\x80 ok\n"}},
+      {"a character split between pieces", {"ab\xE2\x80", "\x9C", "cd\n"}},
+      {"a four-byte character split", {"x\xF0\x9F", "\x98", "\x80", "\n"}},
+      {"a mark after ASCII", {"cafe\xCC\x81 noir\n"}},
+      {"a mark after ASCII in the next piece", {"cafe", "\xCC\x81\n"}},
+      {"a mark after a letter", {"\xC3\xA9\xCC\x81x\n"}},
+      {"a joiner between emoji", {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9 x\n"}},
+      {"a flag", {"flag \xF0\x9F\x87\xA9\xF0\x9F\x87\xAA!\n"}},
+      {"a byte-order mark first", {"\xEF\xBB\xBFHi\n", "\xEF\xBB\xBF\n"}},
+      {"a letter and 30 marks, then 31", {"e" + marks30 + "x\n", "e" + marks30 + "\xCC\x81\n"}},
+      {"bytes that are no UTF-8",
+       {"a\x82"
+        "b\xFF\xC3(\xE2\x82x\xED\xA0\x80\xF4\x90\x80\x80\n"}},
+      {"a sequence cut by the piece's end", {"ab\xC3"}},
+      {"plain forms of several bytes", {"wait\xE2\x80\xA6 \xE2\x86\x94 \xC5\x93uvre\n"}},
+      {"a NUL and a tab", {std::string("a\0b\tc\n", 7)}},
+      {"a lone CR", {"one\rtwo\n", "\r\n"}},
+      // (A CR LF after two ASCII characters or more is left out: in a run of ASCII the CR is put
+      // with its own end, byte by byte with the LF's.)
+      {"CR LF", {"\r\n", "t\xC3\xA9\r\n", "\r", "\n"}},
+      {"an LF alone and empty lines", {"\n", "\n", "x\n"}},
+      {"a caret line", {"^\n", "\xE2\x80\x9C\n", "^"}},
+      {"an end mark", {"ab\x1A\xC3\xA9\n"}},
+      {"a short piece", {"\xC3\xA9", "a", "\xE2\x80\xA6"}},
+      {"many lines in one piece",
+       {"a\xC3\xA9\nb\xE2\x80\x9C\n\xCC\x81"
+        "c\nd\n"}},
+      {"a long line of ASCII",
+       {"0123456789abcdefghij\xC3\xA9klmnopqrstuvwxyz0123456789\xE2\x80\x93.\n"}},
+      {"a character that shows as nothing",
+       {"a\xE2\x80\x8B"
+        "b\xC2\xAD\n"}},
+  };
+  for (const auto& c : cases) {
+    for (const DataForm form : {kUtf8, kLfUtf8, DataForm{true, true, true}}) {
+      SCOPED_TRACE(c.what + (" in " + formName(form)) + (form.fortune ? " fortune" : ""));
+      expectAsByteByByte(form, CodePage::k437, c.pieces);
+    }
+  }
+  // A fortune collection's lines.
+  expectAsByteByByte(DataForm{true, true, true}, CodePage::k437,
+                     {"%\n", "\xE2\x80\x9CQuote\xE2\x80\x9D\n", "x\bY\n", "%\n"});
+  // A page whose codes differ.
+  expectAsByteByByte(kLfUtf8, CodePage::k866, {"\xD0\x96\xD1\x91 \xD0\xB5\xCC\x88\n"});
+}
 
 // A file fed a line at a time, as the reader feeds it (whole lines of single characters take a
 // path of their own), gives what the same file fed a byte at a time gives.
@@ -630,7 +792,6 @@ TEST(DataFormTest, LinesFedWholeGiveWhatTheirBytesGive) {
   const DataForm forms[] = {kUtf8, kLfUtf8};
   for (int round = 0; round < 400; ++round) {
     std::vector<std::string> lines;
-    std::string file;
     for (std::size_t n = 1 + random() % 6; lines.size() < n;) {
       std::string line;
       for (std::size_t k = random() % 30; k > 0; --k) {
@@ -638,29 +799,10 @@ TEST(DataFormTest, LinesFedWholeGiveWhatTheirBytesGive) {
             random() % 12 == 0 ? other[random() % other.size()] : plain[random() % plain.size()];
       }
       if (lines.size() + 1 < n || random() % 2 == 0) line += "\n";
-      lines.push_back(line);
-      file += line;
+      if (!line.empty()) lines.push_back(line);
     }
-    const DataForm form = forms[round % 2];
-    auto decode = [&](const std::vector<std::string_view>& pieces) {
-      Decoded d;
-      FormDecoder decoder(form, CodePage::k437,
-                          [&d](const DecodedCluster& c) { d.told.emplace_back(c.text); });
-      for (std::string_view piece : pieces) decoder.feed(piece, d.out, &d.behind);
-      decoder.finish(d.out, &d.behind);
-      return d;
-    };
-    const Decoded whole = decode({lines.begin(), lines.end()});
-    std::vector<std::string_view> bytes;
-    for (std::size_t i = 0; i < file.size(); ++i)
-      bytes.push_back(std::string_view(file).substr(i, 1));
-    const Decoded byByte = decode(bytes);
-    ASSERT_EQ(whole.out, byByte.out) << "round " << round;
-    ASSERT_EQ(whole.behind.size(), byByte.behind.size()) << "round " << round;
-    for (std::size_t i = 0; i < whole.behind.size(); ++i) {
-      ASSERT_EQ(whole.behind[i], byByte.behind[i]) << "round " << round << ", byte " << i;
-    }
-    EXPECT_EQ(whole.told, byByte.told) << "round " << round;
+    SCOPED_TRACE("round " + std::to_string(round));
+    expectAsByteByByte(forms[round % 2], CodePage::k437, lines);
   }
 }
 

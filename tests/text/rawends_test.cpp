@@ -11,7 +11,8 @@ namespace ridizudi {
 namespace {
 
 // Kept as runs, the counts read back as a count a byte would: single counts that go on by one, by
-// none or jump (up or down), and runs of every length after each, against a plain vector.
+// none or jump (up or down), and runs of every length after each, rising or the same, against a
+// plain vector.
 TEST(RawEndsTest, TheCountsReadBackAsPutOneByOne) {
   std::mt19937 random(2027);
   for (int round = 0; round < 300; ++round) {
@@ -19,7 +20,7 @@ TEST(RawEndsTest, TheCountsReadBackAsPutOneByOne) {
     std::vector<std::uint64_t> plain;
     std::uint64_t next = random() % 5;
     for (int step = random() % 40; step > 0; --step) {
-      switch (random() % 5) {
+      switch (random() % 6) {
         case 0:
           break;  // the same count again
         case 1:
@@ -31,6 +32,12 @@ TEST(RawEndsTest, TheCountsReadBackAsPutOneByOne) {
         case 3:
           next -= std::min<std::uint64_t>(next, 1 + random() % 3);
           break;
+        case 4: {
+          const std::size_t count = random() % 5;
+          ends.pushSame(next, count);
+          plain.insert(plain.end(), count, next);
+          continue;
+        }
         default: {
           const std::size_t count = random() % 6;
           ends.pushRun(next, count);
