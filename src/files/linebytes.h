@@ -20,9 +20,10 @@ struct PassedLines {
   const char* next = nullptr;  // the start of the line after the last one counted
 };
 
-// The two paths lines are passed by. The portable one is a memchr loop that every build has; the
-// AVX2 one passes 64 bytes at a time, where the processor has AVX2, and passes exactly the same
-// lines, so the portable path is the oracle it is tested against.
+// The two paths lines are passed by. The portable one, which every build has, finds LF ends by
+// memchr and CR LF ones by the first byte with a rule; the AVX2 one passes 64 bytes at a time,
+// where the processor has AVX2, and passes exactly the same lines, so the portable path is the
+// oracle it is tested against.
 enum class LinePath { Portable, Avx2 };
 bool hasLinePath(LinePath path);
 
