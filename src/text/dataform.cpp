@@ -179,13 +179,21 @@ void FormDecoder::putText(std::size_t taken, std::string_view written) {
   lastWasLF_ = false;
 }
 
-// The file's bytes behind the codes of a character of one code point, and what is told of it,
-// once the next shows that nothing joins it; `behind` is the file's bytes behind its last.
+// The file's bytes behind the codes of a character of one code point and behind the `ascii`
+// bytes after it, and what is told of it, once the next shows that nothing joins it; `behind`
+// is the file's bytes behind its last.
 void FormDecoder::closeAlone(std::string_view text, const CodePointCodes& codes,
-                             std::uint64_t behind, Sink& sink) {
-  if (codes.length == 0) return;  // it shows as nothing and is not told
-  if (sink.rawEnds != nullptr) sink.rawEnds->pushSame(behind, codes.length);
-  if (tell_) tell_({text, codes.codesText(), codes.fate, true, false, behind});
+                             std::uint64_t behind, std::size_t ascii, Sink& sink) {
+  if (sink.rawEnds != nullptr) {
+    if (codes.length == 1) {
+      sink.rawEnds->pushRun(behind, 1 + ascii);  // one code, and the next bytes of the file
+    } else {
+      sink.rawEnds->pushSame(behind, codes.length);
+      sink.rawEnds->pushRun(behind + 1, ascii);
+    }
+  }
+  // One that shows as nothing is not told.
+  if (tell_ && codes.length > 0) tell_({text, codes.codesText(), codes.fate, true, false, behind});
 }
 
 // With nothing held back, the characters at the start of `raw` that are each one code point
@@ -227,8 +235,11 @@ std::size_t FormDecoder::feedStandingAlone(std::string_view raw, Sink& sink) {
         heldLength = 0;
       }
     }
-    if (heldLength > 0) closeAlone(raw.substr(heldAt, heldLength), held, before + at - ascii, sink);
-    if (sink.rawEnds != nullptr) sink.rawEnds->pushRun(before + at - ascii + 1, ascii);
+    if (heldLength > 0) {
+      closeAlone(raw.substr(heldAt, heldLength), held, before + at - ascii, ascii, sink);
+    } else if (sink.rawEnds != nullptr) {
+      sink.rawEnds->pushRun(before + at - ascii + 1, ascii);
+    }
     if (!goesOn) {
       const auto written = static_cast<std::size_t>(to - start);
       putText(at, {start, written});

@@ -67,11 +67,20 @@ inline std::size_t longSequenceAt(const unsigned char* bytes, std::size_t left, 
   const SequenceStart& start = kSequenceStarts[bytes[0]];
   const std::size_t length = start.length;
   if (length < 2 || length > left) return 0;
+  // Four bytes where there are (a branch on the length would be missed as often as taken), the
+  // bytes past the sequence then masked out.
   const std::uint32_t second = bytes[1];
-  const std::uint32_t third = length > 2 ? bytes[2] : 0x80;
-  const std::uint32_t fourth = length > 3 ? bytes[3] : 0x80;
+  std::uint32_t third = 0x80;
+  std::uint32_t fourth = 0x80;
+  if (left >= 4) {
+    third = bytes[2];
+    fourth = bytes[3];
+  } else if (length == 3) {
+    third = bytes[2];
+  }
   const bool inRange = second - start.low <= static_cast<std::uint32_t>(start.high - start.low);
-  const bool continued = (((third & 0xC0) ^ 0x80) | ((fourth & 0xC0) ^ 0x80)) == 0;
+  const std::uint32_t notContinuing = ((third & 0xC0) ^ 0x80) | (((fourth & 0xC0) ^ 0x80) << 8);
+  const bool continued = (notContinuing & ((1u << (8 * (length - 2))) - 1)) == 0;
   // All four bytes' bits, then those past the sequence's end shifted out.
   cp = (((bytes[0] & (0x7Fu >> length)) << 18) | ((second & 0x3F) << 12) | ((third & 0x3F) << 6) |
         (fourth & 0x3F)) >>

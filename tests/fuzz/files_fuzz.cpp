@@ -13,7 +13,8 @@
 //   tests atEnd between lines, or else with the code the first read past the end raises.
 //
 // - Read as the data file (openDataFile), the bytes read as their transformation in the form
-//   they show (LF ends, UTF-8) read through the plain reader: the same lines, skips and atEnd.
+//   they show (LF ends, UTF-8) read through the plain reader: the same lines, skips and atEnd;
+//   and that transformation, fed whole, is the one fed a byte at a time.
 //
 // The input: byte 0 is kAcrossChunk or kDataFileAcrossChunk, then one byte more, or kDataFile,
 // or any other value; the next byte is the
@@ -32,6 +33,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/runerror.h"
 #include "console/values.h"
@@ -40,6 +42,8 @@
 #include "support/plain_reader.h"
 #include "support/transform_data.h"
 #include "text/dataform.h"
+#include "text/pagechoice.h"
+#include "text/rawends.h"
 
 namespace ridizudi::fuzzing {
 
@@ -314,6 +318,43 @@ SkipResult skipReal(FileTable& files, std::uint64_t most, bool testEnd, bool toC
   return result;
 }
 
+// The decoder fed the whole file gives what it gives fed a byte at a time, which puts no run of
+// characters at once: the same bytes, the same characters told, and the same file's bytes behind
+// each byte but a CR before an LF (which a run of ASCII puts with its own end).
+void checkDecoderByteByByte(std::string_view data, DataForm form) {
+  if (form.isPc()) return;
+  const CodePage page = form.utf8 ? choosePage(data).page : CodePage::k437;
+  struct Fed {
+    std::string out;
+    RawEnds behind;
+    std::vector<std::string> told;
+  };
+  const auto feed = [&](bool byByte) {
+    Fed fed;
+    FormDecoder decoder(form, page, [&fed](const DecodedCluster& c) {
+      fed.told.push_back(std::string(c.text) + "|" + std::string(c.codes) + "|" +
+                         std::to_string(static_cast<int>(c.fate)) + (c.wellFormed ? "" : "k") +
+                         (c.continued ? "c" : "") + std::to_string(c.end));
+    });
+    for (std::size_t at = 0; at < data.size(); at += byByte ? 1 : data.size()) {
+      decoder.feed(data.substr(at, byByte ? 1 : data.size()), fed.out, &fed.behind);
+    }
+    decoder.finish(fed.out, &fed.behind);
+    return fed;
+  };
+  const Fed whole = feed(false);
+  const Fed bytes = feed(true);
+  require(whole.out == bytes.out, "the decoder fed whole puts what it puts byte by byte");
+  require(whole.told == bytes.told, "the decoder fed whole tells what it tells byte by byte");
+  require(whole.behind.size() == whole.out.size() && bytes.behind.size() == bytes.out.size(),
+          "the decoder gives bytes behind each byte");
+  for (std::size_t k = 0; k < whole.out.size(); ++k) {
+    if (whole.out[k] == '\r' && k + 1 < whole.out.size() && whole.out[k + 1] == '\n') continue;
+    require(whole.behind[k] == bytes.behind[k],
+            "the decoder fed whole gives the bytes behind that it gives byte by byte");
+  }
+}
+
 void checkReaders(std::string_view data, std::string_view choices, bool asDataFile) {
   const std::string& directory = freshDirectory();
   writeFile(directory + "/DATA", data);
@@ -325,6 +366,7 @@ void checkReaders(std::string_view data, std::string_view choices, bool asDataFi
   }
   const std::string read =
       asDataFile ? transformData(data, decideDataForm(data)) : std::string(data);
+  if (asDataFile) checkDecoderByteByByte(data, decideDataForm(data));
   PlainReader plain(read);
   // Every read takes a byte, so there are at most as many reads as bytes, and one more at the end.
   for (std::size_t step = 0;; ++step) {
