@@ -69,6 +69,21 @@ void readDataLinesToTheEnd(benchmark::State& state) {
 }
 BENCHMARK(readDataLinesToTheEnd)->Unit(benchmark::kMillisecond);
 
+// As the checker reads: every line into the one text, whose room is kept from line to line.
+void readLinesIntoOneText(benchmark::State& state) {
+  throughTheFile(state, [](ridizudi::FileTable& files) {
+    std::uint64_t lines = 0;
+    std::string line;
+    while (!ridizudi::atEnd(files, 1)) {
+      ridizudi::readLine(files, 1, line);
+      benchmark::DoNotOptimize(line.data());
+      ++lines;
+    }
+    return lines;
+  });
+}
+BENCHMARK(readLinesIntoOneText)->Unit(benchmark::kMillisecond);
+
 // As positioning drops lines: skipLines up to the end, with atEnd wherever it stops.
 void skipLinesToTheEnd(benchmark::State& state) {
   throughTheFile(state, [](ridizudi::FileTable& files) {

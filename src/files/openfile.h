@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/runerror.h"
 #include "files/filesystem.h"
 #include "files/linkedfile.h"
 #include "files/newfile.h"
@@ -122,9 +123,20 @@ namespace filetable {
 
 // The table (seqfile.cpp).
 [[noreturn]] void raiseStorageError();
-SeqFile* findFile(FileTable& files, int number);
+// Both inline: a reader of every line looks its file up for each line up to three times.
+inline SeqFile* findFile(FileTable& files, int number) {
+  for (auto& entry : files.open) {
+    if (entry->number == number) return entry.get();
+  }
+  return nullptr;
+}
 // Raises unless file `number` is open for reading.
-SeqFile& inputFile(FileTable& files, int number);
+inline SeqFile& inputFile(FileTable& files, int number) {
+  SeqFile* f = findFile(files, number);
+  if (f == nullptr) raiseError(code::kBadFileNumber);
+  if (f->mode != FileMode::Input) raiseError(code::kInputPastEnd);
+  return *f;
+}
 // Removes the entry, which releases it without writing.
 void dropFile(FileTable& files, int number);
 

@@ -71,20 +71,6 @@ namespace filetable {
   raiseError(storageErrorCode(errno));
 }
 
-SeqFile* findFile(FileTable& files, int number) {
-  for (auto& entry : files.open) {
-    if (entry->number == number) return entry.get();
-  }
-  return nullptr;
-}
-
-SeqFile& inputFile(FileTable& files, int number) {
-  SeqFile* f = findFile(files, number);
-  if (f == nullptr) raiseError(code::kBadFileNumber);
-  if (f->mode != FileMode::Input) raiseError(code::kInputPastEnd);
-  return *f;
-}
-
 void dropFile(FileTable& files, int number) {
   std::erase_if(files.open, [number](const auto& entry) { return entry->number == number; });
 }

@@ -212,6 +212,29 @@ void appendRulelessRun(SeqFile& f, Item& item, const ByteSet& ruleless, bool for
   f.pos += static_cast<std::size_t>(p - begin);
 }
 
+// The commonest line in one step: its text, shorter than the cut, and its CR LF in hand, or a
+// piece of 255 characters with no byte of a rule. False takes nothing and leaves the line to the
+// item reader's own steps, which read it the same.
+template <typename Item>
+bool takenInOneStep(SeqFile& f, Item& item) {
+  if (f.ended) return false;
+  const char* text = f.bytes + f.pos;
+  const std::size_t inHand = f.limit - f.pos;
+  const auto length = static_cast<std::size_t>(
+      findLineRuleByte(text, text + std::min(inHand, kMaxItemLength)) - text);
+  std::size_t taken = length;
+  if (length != kMaxItemLength) {
+    if (inHand - length < 2 || text[length] != static_cast<char>(kCR) ||
+        text[length + 1] != static_cast<char>(kLF)) {
+      return false;
+    }
+    taken += 2;
+  }
+  item.append(text, length);
+  f.pos += taken;
+  return true;
+}
+
 // The item reader shared by readLine, readNumber and skipLines; an item ends at its 255th
 // character at once.
 template <typename Item>
@@ -223,6 +246,7 @@ void readItem(SeqFile& f, bool forNumber, Item& item) {
     return item.size() == kMaxItemLength;
   };
 
+  if (!forNumber && takenInOneStep(f, item)) return;
   int c = takeByte(f);
   if (forNumber) {
     while (c == kBlank) c = takeByte(f);
@@ -262,7 +286,8 @@ void readItem(SeqFile& f, bool forNumber, Item& item) {
       }
       return;
     }
-    if (appendIsFull(c)) return;
+    // The byte and the run after it in one append.
+    pushBack(f);
     appendRulelessRun(f, item, ruleless, forNumber);
     if (item.size() == kMaxItemLength) return;
     c = takeByte(f);

@@ -3,11 +3,13 @@
 // same lines on every one of these files.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reader_fixtures.h"
 #include "seqfile_fixture.h"
 #include "skip_walk.h"
+#include "support/plain_reader.h"
 
 namespace ridizudi::testing {
 namespace {
@@ -248,6 +250,87 @@ TEST_F(SeqFileTest, BytesTakenStandAfterEachLineEnd) {
     }
     EXPECT_EQ(after, c.after) << c.bytes;
     closeFile(files, 1);
+  }
+}
+
+}  // namespace
+}  // namespace ridizudi::testing
+
+namespace ridizudi::testing {
+namespace {
+
+// A line at an edge of the reader's steps: the one step that takes a whole line at once and the
+// byte-by-byte steps for the rest must together read what the byte-by-byte reference reads.
+struct EdgeLine {
+  const char* label;
+  std::string bytes;
+};
+
+const std::vector<EdgeLine>& edgeLines() {
+  static const std::vector<EdgeLine> lines = {
+      {"255 characters exactly", std::string(255, 'a') + "\r\n"},
+      {"254 characters", std::string(254, 'b') + "\r\n"},
+      {"256 characters", std::string(256, 'c') + "\r\n"},
+      {"510 characters, two pieces and an empty rest", std::string(510, 'd') + "\r\n"},
+      {"empty line", "\r\n"},
+      {"LF alone", "e\nf\r\n"},
+      {"LF alone ending the line's bytes", "g\n"},
+      {"LF then CR", "h\n\ri\r\n"},
+      {"lone CR", "j\rk\r\n"},
+      {"CR CR LF", "l\r\r\n"},
+      {"NULs in the line", "m\0\0n\r\n"s},
+      {"NUL before the CR", "o\0\r\n"s},
+      {"the end mark", "p\x1Aq\r\n"},
+      {"the end mark after CR", "r\r\x1A"},
+      {"no line end, then padding", "s"},
+  };
+  return lines;
+}
+
+// Reads every line with atEnd before each, as the checker does, and compares each text, where
+// each ends (bytesTaken) and each atEnd with the reference's; then the read past the end. The
+// reference holds the bytes before the end mark; the reader counts the mark once a read took it.
+void readsAsTheReference(FileTable& files, const std::string& bytes) {
+  PlainReader plain(bytes);
+  const bool hasEndMark = bytes.find('\x1A') != std::string::npos;
+  EXPECT_EQ(bytesTaken(files, 1), 0u);
+  for (std::size_t line = 0;; ++line) {
+    SCOPED_TRACE(line);
+    ASSERT_LE(line, plain.bytes.size()) << "the reading does not end";
+    ASSERT_EQ(atEnd(files, 1), plain.atEnd());
+    if (plain.atEnd()) break;
+    std::string text = "left from before";
+    readLine(files, 1, text);
+    ASSERT_EQ(text, plain.readItem(false));
+    ASSERT_EQ(bytesTaken(files, 1), plain.next + (plain.ended && hasEndMark ? 1 : 0));
+  }
+  EXPECT_EQ(raisedCode([&] { readLine(files, 1); }), code::kInputPastEnd);
+}
+
+// Each edge line in the middle of the bytes in hand and with its first byte at each place near
+// where its CR, its LF, its cut at 255 or at 510 or its end mark falls on either side of the end
+// of the first large read.
+TEST_F(SeqFileTest, EdgeLinesReadAsTheReferenceAtEveryPlace) {
+  std::vector<std::size_t> starts = {1000};
+  for (const auto& [from, to] : {std::pair{kChunk - 8, kChunk + 2},
+                                 {kChunk - 262, kChunk - 252},
+                                 {kChunk - 516, kChunk - 506}}) {
+    for (std::size_t start = from; start <= to; ++start) starts.push_back(start);
+  }
+  for (const EdgeLine& edge : edgeLines()) {
+    SCOPED_TRACE(edge.label);
+    for (const std::size_t start : starts) {
+      SCOPED_TRACE(start);
+      std::string bytes;
+      while (bytes.size() + 44 <= start) bytes += std::string(40, 'f') + "\r\n";
+      bytes += std::string(start - bytes.size() - 2, 'g') + "\r\n";
+      ASSERT_EQ(bytes.size(), start);
+      bytes += edge.bytes + "t\r\n";
+      dir.write("F.TXT", bytes);
+      FileTable table(dir.path);
+      openFile(table, 1, "F.TXT", FileMode::Input);
+      readsAsTheReference(table, bytes);
+    }
   }
 }
 

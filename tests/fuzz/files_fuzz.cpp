@@ -7,7 +7,8 @@
 //   halves away from zero or raises 6 exactly outside the integer range.
 // - readLine, readNumber and atEnd, in the order the input chooses, give on a file of the bytes
 //   what a plain byte-by-byte reader following the record view gives: lines of at most 255
-//   characters with no NUL, each read taking at least one byte, so the reading ends.
+//   characters with no NUL, each read taking at least one byte, so the reading ends; a file
+//   read byte for byte has taken as many bytes after each read (bytesTaken) as that reader.
 // - skipLines, in place of a read, passes over the lines that as many readLine calls would read,
 //   stopping where they stop: at a caret line when it looks for one, at the end when the caller
 //   tests atEnd between lines, or else with the code the first read past the end raises.
@@ -368,6 +369,7 @@ void checkReaders(std::string_view data, std::string_view choices, bool asDataFi
       asDataFile ? transformData(data, decideDataForm(data)) : std::string(data);
   if (asDataFile) checkDecoderByteByByte(data, decideDataForm(data));
   PlainReader plain(read);
+  const bool hasEndMark = read.find(kEndMark) != std::string::npos;
   // Every read takes a byte, so there are at most as many reads as bytes, and one more at the end.
   for (std::size_t step = 0;; ++step) {
     require(step <= plain.bytes.size() + 1, "the readers do not come to the end");
@@ -389,6 +391,10 @@ void checkReaders(std::string_view data, std::string_view choices, bool asDataFi
     const bool number = (choice & kReadNumber) != 0;
     const ReadResult real = readReal(files, number);
     require(real == readPlain(plain, number), "a read differs from the byte-by-byte reader");
+    // The plain reader holds the bytes before the end mark; the file layer counts the mark as
+    // taken once a read took it.
+    require(asDataFile || bytesTaken(files, 1) == plain.next + (plain.ended && hasEndMark ? 1 : 0),
+            "bytesTaken after a read differs from the byte-by-byte reader");
     if (!number && real.code == 0) checkLine(real.line);
     if (number && real.code == 0) checkFormat(real.number);
     if (real.code == code::kInputPastEnd) {
