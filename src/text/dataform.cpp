@@ -179,21 +179,30 @@ void FormDecoder::putText(std::size_t taken, std::string_view written) {
   lastWasLF_ = false;
 }
 
+namespace {
 // The file's bytes behind the codes of a character of one code point and behind the `ascii`
-// bytes after it, and what is told of it, once the next shows that nothing joins it; `behind`
-// is the file's bytes behind its last.
-void FormDecoder::closeAlone(std::string_view text, const CodePointCodes& codes,
-                             std::uint64_t behind, std::size_t ascii, Sink& sink) {
-  if (sink.rawEnds != nullptr) {
-    if (codes.length == 1) {
-      sink.rawEnds->pushRun(behind, 1 + ascii);  // one code, and the next bytes of the file
-    } else {
-      sink.rawEnds->pushSame(behind, codes.length);
-      sink.rawEnds->pushRun(behind + 1, ascii);
-    }
+// bytes after it, once the next shows that nothing joins it; `behind` is the file's bytes behind
+// its last.
+void pushAlone(RawEnds& rawEnds, std::size_t codes, std::uint64_t behind, std::size_t ascii) {
+  if (codes == 1) {
+    rawEnds.pushRun(behind, 1 + ascii);  // one code, and the next bytes of the file
+  } else {
+    rawEnds.pushSame(behind, codes);
+    rawEnds.pushRun(behind + 1, ascii);
   }
-  // One that shows as nothing is not told.
-  if (tell_ && codes.length > 0) tell_({text, codes.codesText(), codes.fate, true, false, behind});
+}
+}  // namespace
+
+// Where the characters that stand alone end, `taken` bytes of the file put as `written`, and the
+// LF after them if they end at one: gives the bytes taken.
+std::size_t FormDecoder::endStandingAlone(std::size_t taken, std::string_view written, bool lineEnd,
+                                          Sink& sink) {
+  putText(taken, written);
+  sink.out.append(written);
+  if (!lineEnd) return taken;
+  putOne(static_cast<char>(kLF), ++rawTaken_, sink);
+  breakState_ = 0;
+  return taken + 1;
 }
 
 // With nothing held back, the characters at the start of `raw` that are each one code point
@@ -235,19 +244,19 @@ std::size_t FormDecoder::feedStandingAlone(std::string_view raw, Sink& sink) {
         heldLength = 0;
       }
     }
+    const std::uint64_t asciiBehind = before + at - ascii;
     if (heldLength > 0) {
-      closeAlone(raw.substr(heldAt, heldLength), held, before + at - ascii, ascii, sink);
+      if (sink.rawEnds != nullptr) pushAlone(*sink.rawEnds, held.length, asciiBehind, ascii);
+      // One that shows as nothing is not told.
+      if (tell_ && held.length > 0) {
+        tell_({raw.substr(heldAt, heldLength), held.codesText(), held.fate, true, false,
+               asciiBehind});
+      }
     } else if (sink.rawEnds != nullptr) {
-      sink.rawEnds->pushRun(before + at - ascii + 1, ascii);
+      sink.rawEnds->pushRun(asciiBehind + 1, ascii);
     }
     if (!goesOn) {
-      const auto written = static_cast<std::size_t>(to - start);
-      putText(at, {start, written});
-      sink.out.append(start, written);
-      if (!lineEnd) return at;
-      putOne(static_cast<char>(kLF), ++rawTaken_, sink);
-      breakState_ = 0;
-      return at + 1;
+      return endStandingAlone(at, {start, static_cast<std::size_t>(to - start)}, lineEnd, sink);
     }
     std::memcpy(to, codes->codes.data(), codes->codes.size());
     held = *codes;

@@ -103,8 +103,8 @@ class FormDecoder {
   void putBytes(std::string_view run, Sink& sink);
   void putPrintableRun(std::string_view run, Sink& sink);
   void putText(std::size_t taken, std::string_view written);
-  void closeAlone(std::string_view text, const CodePointCodes& codes, std::uint64_t behind,
-                  std::size_t ascii, Sink& sink);
+  std::size_t endStandingAlone(std::size_t taken, std::string_view written, bool lineEnd,
+                               Sink& sink);
   std::size_t feedStandingAlone(std::string_view raw, Sink& sink);
 
   DataForm form_;
