@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -103,7 +102,8 @@ void decodeLinesOfTheFile(benchmark::State& state) {
     return;
   }
   std::ifstream in(data, std::ios::binary);
-  const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string file(std::filesystem::file_size(data), '\0');
+  in.read(file.data(), static_cast<std::streamsize>(file.size()));
   const std::string_view window = std::string_view(file).substr(0, ridizudi::kFormWindow);
   const ridizudi::DataForm form = ridizudi::decideDataForm(window);
   const ridizudi::CodePage page =
