@@ -27,6 +27,7 @@
 #include "check/screen_rows.h"
 #include "check/utf8.h"
 #include "console/runerror.h"
+#include "console/screen.h"
 #include "files/newfile.h"
 #include "files/seqfile.h"
 #include "text/dataform.h"
@@ -303,7 +304,8 @@ class Walk {
   void tellCharacter(const DecodedCluster& cluster);
   bool toldOnLine(std::string_view what);
   void headerLine(const HeaderLine& line);
-  void museLine(std::int64_t number, const std::string& text, bool afterCut, bool holdsLf);
+  void museLine(std::int64_t number, const std::string& text, bool afterCut, bool holdsLf,
+                bool cells);
   void inlineLine(std::int64_t number, const std::string& text);
   void readHeaderBlock();
   void readMuses();
@@ -337,10 +339,11 @@ void Walk::lineRead(const std::string& text) {
   for (; placed_ < placing_.size() && placing_[placed_] < end; ++placed_) {
     placedLines_[placed_] = number;
   }
-  // Most lines are printable ASCII alone: one pass tells that they hold no LF and no letter of
-  // UTF-8.
+  // Most lines are printable ASCII alone, or else codes that each take a cell of the screen:
+  // one pass tells that they hold no LF, and no letter of UTF-8 or none that the screen acts on.
   const bool printable = isPrintableAscii(text);
-  const auto lineFeeds = printable || text.find(static_cast<char>(kLF)) == std::string::npos
+  const bool cells = printable || onlyTakesCells(text);
+  const auto lineFeeds = cells || text.find(static_cast<char>(kLF)) == std::string::npos
                              ? std::ptrdiff_t{0}
                              : std::count(text.begin(), text.end(), kLF);
   if (lineFeeds > 0) bareLf_.add(number, lineFeeds);
@@ -370,7 +373,7 @@ void Walk::lineRead(const std::string& text) {
   if (mayLookLikeCaret(text, form_.isPc() ? text.size() : bytes.taken, form_.utf8)) {
     caretLook_ = blankedCaret(text, form_.utf8 ? trail_->keptBytes(bytes) : text, form_.utf8);
   }
-  if (!inHeader_) museLine(number, text, afterCut, lineFeeds > 0);
+  if (!inHeader_) museLine(number, text, afterCut, lineFeeds > 0, cells);
 }
 
 // What became of each character of a line of UTF-8 text that the code page lacks as it is.
@@ -488,7 +491,8 @@ void Walk::headerLine(const HeaderLine& line) {
   }
 }
 
-void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut, bool holdsLf) {
+void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut, bool holdsLf,
+                    bool cells) {
   if (isCaretLine(text)) {
     if (museEmpty_ && showing(Kind::EmptyMuse, number)) tell(Kind::EmptyMuse, number, "");
     museEmpty_ = true;
@@ -498,7 +502,7 @@ void Walk::museLine(std::int64_t number, const std::string& text, bool afterCut,
     rows_->caretLine(number);
     return;
   }
-  rows_->museLine(number, text);
+  rows_->museLine(number, text, cells);
   if (openMuse_ == 0) openMuse_ = number;
   if (!text.empty()) museEmpty_ = false;
   if (caretLook_) {

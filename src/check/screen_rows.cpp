@@ -51,11 +51,10 @@ void ScreenRows::catchUp() {
 // A line with no directive prefix is printed as it is, with a line end. From column 1 its codes
 // fill whole rows and the line end starts the next: each new line from row 24 on scrolls, and
 // none writes row 1.
-bool ScreenRows::drawLine(const std::string& line) {
+bool ScreenRows::drawLine(const std::string& line, bool cells) {
   const TextScreen& screen = null_.console.screen;
   const Cursor now = behind_ ? at_ : Cursor{screen.cursorRow(), screen.cursorColumn()};
-  if (cursorOnly_ && now.column == 1 && now.row > 1 && !isInlineDirectivePrefix(line) &&
-      onlyTakesCells(line)) {
+  if (cursorOnly_ && cells && now.column == 1 && now.row > 1 && !isInlineDirectivePrefix(line)) {
     const std::size_t rows = line.size() / kColumns + 1;
     if (static_cast<std::size_t>(now.row) + rows > kWindowRows) return true;
     at_ = {now.row + static_cast<int>(rows), 1};
@@ -68,11 +67,12 @@ bool ScreenRows::drawLine(const std::string& line) {
 }
 
 bool ScreenRows::show(const std::vector<std::string>& lines) {
-  return std::any_of(lines.begin(), lines.end(),
-                     [this](const std::string& line) { return drawLine(line); });
+  return std::any_of(lines.begin(), lines.end(), [this](const std::string& line) {
+    return drawLine(line, onlyTakesCells(line));
+  });
 }
 
-void ScreenRows::museLine(std::int64_t number, const std::string& text) {
+void ScreenRows::museLine(std::int64_t number, const std::string& text, bool cells) {
   if (open_.firstLine == 0) open_.firstLine = number;
   if (open_.tall) return;
   if (!drawingOpen_) {
@@ -81,7 +81,7 @@ void ScreenRows::museLine(std::int64_t number, const std::string& text) {
   }
   bool tall = false;
   try {
-    tall = drawLine(text);
+    tall = drawLine(text, cells);
   } catch (RunError&) {
     // A line that stops the run (a bare "^Thd") is a finding of its own; the run ends there.
     tall = scrolled();

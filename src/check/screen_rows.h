@@ -30,8 +30,8 @@ class ScreenRows {
   ScreenRows(const ScreenRows&) = delete;
   ScreenRows& operator=(const ScreenRows&) = delete;
 
-  // The lines of the data file after the header, in order.
-  void museLine(std::int64_t number, const std::string& text);
+  // The lines of the data file after the header, in order; `cells`: onlyTakesCells(text).
+  void museLine(std::int64_t number, const std::string& text, bool cells);
   void caretLine(std::int64_t number);
   // Once the file has ended: the runs that wrap to the first muse are drawn too.
   void fileEnded();
@@ -75,9 +75,10 @@ class ScreenRows {
   std::vector<TallRun> tall_;
 
   bool scrolled() const;
-  void startDrawing();                     // a run's screen just after the head
-  void catchUp();                          // the model's cursor where the lines stepped have put it
-  bool drawLine(const std::string& line);  // true once the bar has scrolled away
+  void startDrawing();  // a run's screen just after the head
+  void catchUp();       // the model's cursor where the lines stepped have put it
+  // True once the bar has scrolled away; `cells`: onlyTakesCells(line).
+  bool drawLine(const std::string& line, bool cells);
   bool show(const std::vector<std::string>& lines);  // true once the bar has scrolled away
   bool groupScrolls(const std::vector<const Muse*>& group);
   const Muse& museAt(std::size_t index) const;

@@ -28,7 +28,7 @@ std::vector<std::pair<std::int64_t, int>> runsFound(const Muses& muses,
     if (line == kCaret) {
       rows.caretLine(++number);
     } else {
-      rows.museLine(++number, line);
+      rows.museLine(++number, line, onlyTakesCells(line));
     }
   }
   rows.fileEnded();
