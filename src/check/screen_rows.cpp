@@ -22,6 +22,16 @@ ScreenRows::ScreenRows(const RunState& header, Drawing drawing)
   for (int row = 2; row <= kWindowRows && cursorOnly_; ++row) {
     cursorOnly_ = head_.cell(row, 1).attribute == printed;
   }
+  // With no bottom texts the foot writes no cell, and only line ends move the cursor: from
+  // anywhere it goes down the same rows, measured here once.
+  if (cursorOnly_ && std::all_of(state_.BottomLines.begin(), state_.BottomLines.end(),
+                                 [](const std::string& text) { return text.empty(); })) {
+    TextScreen& screen = null_.console.screen;
+    screen.locate(2, 1);
+    drawDisplayFoot(ctx_);
+    if (!scrolled()) footRows_ = screen.cursorRow() - 2;
+    screen = head_;
+  }
 }
 
 // Muse lines print in the normal colours, so a scroll brings a row of them to row 1.
@@ -66,6 +76,16 @@ bool ScreenRows::drawLine(const std::string& line, bool cells) {
   return scrolled();
 }
 
+bool ScreenRows::footScrolls() {
+  if (footRows_ > 0) {
+    const int row = behind_ ? at_.row : null_.console.screen.cursorRow();
+    return row + footRows_ > kWindowRows;
+  }
+  catchUp();
+  drawDisplayFoot(ctx_);
+  return scrolled();
+}
+
 bool ScreenRows::show(const std::vector<std::string>& lines) {
   return std::any_of(lines.begin(), lines.end(), [this](const std::string& line) {
     return drawLine(line, onlyTakesCells(line));
@@ -99,9 +119,7 @@ void ScreenRows::caretLine(std::int64_t number) {
   if (open_.firstLine == 0) open_.firstLine = number;  // an empty muse starts at its caret line
   if (!open_.tall) {
     if (!drawingOpen_) startDrawing();
-    catchUp();
-    drawDisplayFoot(ctx_);
-    open_.tall = scrolled();
+    open_.tall = footScrolls();
     if (open_.tall) open_.lines.clear();
   }
   if (open_.tall) tall_.push_back({open_.firstLine, 1});
@@ -151,12 +169,10 @@ bool ScreenRows::groupScrolls(const std::vector<const Muse*>& group) {
       if (k > 0 && group[k]->index == 0 && (tailTall_ || show(tail_))) return true;
       if (show(group[k]->lines)) return true;
     }
-    catchUp();
-    drawDisplayFoot(ctx_);
+    return footScrolls();
   } catch (RunError&) {
     return false;  // a line that stops the run is a finding of its own
   }
-  return scrolled();
 }
 
 }  // namespace ridizudi::check

@@ -64,6 +64,7 @@ class ScreenRows {
   bool cursorOnly_ = false;
   bool behind_ = false;  // the model's cursor is not yet where the lines stepped have put it
   Cursor at_;            // where they have put it
+  int footRows_ = 0;     // the rows the foot moves down from wherever it starts; 0: not known
   std::size_t count_ = 1;
   Muse open_;
   bool drawingOpen_ = false;
@@ -79,6 +80,7 @@ class ScreenRows {
   void catchUp();       // the model's cursor where the lines stepped have put it
   // True once the bar has scrolled away; `cells`: onlyTakesCells(line).
   bool drawLine(const std::string& line, bool cells);
+  bool footScrolls();
   bool show(const std::vector<std::string>& lines);  // true once the bar has scrolled away
   bool groupScrolls(const std::vector<const Muse*>& group);
   const Muse& museAt(std::size_t index) const;

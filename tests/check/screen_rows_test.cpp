@@ -99,6 +99,8 @@ std::vector<Muses> edgeCases() {
       for (int before = 0; before <= 22; ++before) {
         std::vector<std::string> lines(static_cast<std::size_t>(before), "short line");
         lines.push_back(odd);
+        parts.push_back(lines);  // the line last before its caret line
+        parts.back().emplace_back(kCaret);
         lines.emplace_back(78, 'c');  // fits in a row only from column 1 or 2
         lines.emplace_back(kCaret);
         parts.push_back(lines);
