@@ -1,7 +1,6 @@
 #include "check/heard_characters.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 namespace ridizudi::check {
@@ -11,12 +10,15 @@ namespace {
 constexpr std::size_t kDroppedTogether = 1024;
 constexpr std::size_t kLongestPacked = sizeof(std::uint64_t) - 1;
 
-// Text of up to seven bytes as one word: its bytes, and its length in the top byte.
+// Text of up to seven bytes as one word: its bytes, and its length in the top byte. Put in byte
+// by byte: a copy of a few bytes would go through memory.
 std::optional<std::uint64_t> packed(std::string_view text) {
   if (text.size() > kLongestPacked) return std::nullopt;
-  std::uint64_t word = 0;
-  std::memcpy(&word, text.data(), text.size());
-  return word | static_cast<std::uint64_t>(text.size()) << (kLongestPacked * 8);
+  std::uint64_t word = static_cast<std::uint64_t>(text.size()) << (kLongestPacked * 8);
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[k])) << (k * 8);
+  }
+  return word;
 }
 
 }  // namespace
