@@ -68,6 +68,7 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
     const std::size_t count = std::min<std::uint64_t>(bufferEnd_ - bufferPos_, stop - offset_);
     const char* const from = buffer_.data() + bufferPos_;
     const char* const to = from + count;
+    if (transformed_ && offset_ == line.start) line.first = static_cast<unsigned char>(*from);
     for (const char* p = findLineRuleByte(from, to); p != to; p = findLineRuleByte(p + 1, to)) {
       if (*p == kNul) {
         ++line.nuls;

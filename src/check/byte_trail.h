@@ -26,6 +26,7 @@ struct LineBytes {
   std::uint64_t taken = 0;  // how many of the file's own bytes it holds
   // In a file read in a form of its writer's: all of them are kept, none left past the cap.
   bool keptWhole = false;
+  int first = -1;  // in such a file, its first byte; -1 for none, and in a PC file
 };
 
 class ByteTrail {

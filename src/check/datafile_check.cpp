@@ -122,11 +122,15 @@ std::optional<std::vector<char32_t>> codePointsOf(std::string_view raw) {
 // no-break and other spaces, zero-width characters, marks of direction). What a remark leads
 // with: the line quoted where its blanks are ASCII, else the characters around the caret named.
 // Whether a line of `rawSize` bytes in the file may be such a line: most lines are told apart by
-// their length or, in a PC file, by their first byte.
-bool mayLookLikeCaret(const std::string& text, std::uint64_t rawSize, bool utf8) {
+// their length or by their first byte, in a PC file that of its text, in UTF-8 that in the file
+// (`rawFirst`, -1 for none): only a byte of a letter beyond ASCII may be an unseen one.
+bool mayLookLikeCaret(const std::string& text, std::uint64_t rawSize, bool utf8, int rawFirst) {
   if (text.empty() || rawSize > kLongestCaretLook) return false;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (!utf8 && lead != ' ' && lead != '\t' && lead != '^' && lead != kPcNoBreakSpace) {
+  const auto opens = [](int byte) { return byte == ' ' || byte == '\t' || byte == '^'; };
+  if (utf8) {
+    if (rawFirst >= 0 && rawFirst < 0x80 && !opens(rawFirst)) return false;
+  } else if (const auto lead = static_cast<unsigned char>(text[0]);
+             !opens(lead) && lead != kPcNoBreakSpace) {
     return false;
   }
   return text.find('^') != std::string::npos && !isCaretLine(text);
@@ -370,7 +374,7 @@ void Walk::lineRead(const std::string& text) {
   previousEnded_ = bytes.ending == LineEnd::CrLf || bytes.ending == LineEnd::Lf;
   caretLook_.reset();
   // A PC line is measured by its text: the NULs among its bytes are dropped unseen.
-  if (mayLookLikeCaret(text, form_.isPc() ? text.size() : bytes.taken, form_.utf8)) {
+  if (mayLookLikeCaret(text, form_.isPc() ? text.size() : bytes.taken, form_.utf8, bytes.first)) {
     caretLook_ = blankedCaret(text, form_.utf8 ? trail_->keptBytes(bytes) : text, form_.utf8);
   }
   if (!inHeader_) museLine(number, text, afterCut, lineFeeds > 0, cells);

@@ -222,6 +222,12 @@ TEST(CheckCaretLines, BlanksAroundACaret) {
       {"Unicode spaces, each named once",
        "^\none\n\xe2\x80\x89\xe2\x80\x83 ^\xe2\x80\x89\ntwo\n^\n",
        {{3, "a caret with U+2009 THIN SPACE, U+2003 EM SPACE around it"}}},
+      {"a tab, a caret and a no-break space in UTF-8",
+       "^\none\n\t^\xc2\xa0\ntwo\n^\n",
+       {{3, "a caret with U+00A0 NO-BREAK SPACE around it"}}},
+      {"a caret and a no-break space in UTF-8",
+       "^\none\n^\xc2\xa0\ntwo\n^\n",
+       {{3, "a caret with U+00A0 NO-BREAK SPACE around it"}}},
       {"two carets are text", dos({"^", "one", "^ ^", "^"}), {}},
       {"a caret and a letter are text", "^\none\n^\xc3\xa9\n^\n", {}},
   };
