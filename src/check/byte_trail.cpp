@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "files/linebytes.h"
@@ -68,18 +69,20 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
     const std::size_t count = std::min<std::uint64_t>(bufferEnd_ - bufferPos_, stop - offset_);
     const char* const from = buffer_.data() + bufferPos_;
     const char* const to = from + count;
-    if (transformed_ && offset_ == line.start) line.first = static_cast<unsigned char>(*from);
-    for (const char* p = findLineRuleByte(from, to); p != to; p = findLineRuleByte(p + 1, to)) {
-      if (*p == kNul) {
-        ++line.nuls;
-      } else if (*p == kEndMark) {
-        if (!mark_) mark_ = offset_ + static_cast<std::uint64_t>(p - from);
-        ++marks;
-      }
-    }
     if (transformed_) {
+      if (offset_ == line.start) line.first = static_cast<unsigned char>(*from);
+      passWriterBytes(from, to, line);
       before_ = count >= 2 ? static_cast<unsigned char>(to[-2]) : last_;
       last_ = static_cast<unsigned char>(to[-1]);
+    } else {
+      for (const char* p = findLineRuleByte(from, to); p != to; p = findLineRuleByte(p + 1, to)) {
+        if (*p == kNul) {
+          ++line.nuls;
+        } else if (*p == kEndMark) {
+          if (!mark_) mark_ = offset_ + static_cast<std::uint64_t>(p - from);
+          ++marks;
+        }
+      }
     }
     bufferPos_ += count;
     offset_ += count;
@@ -94,6 +97,19 @@ LineBytes ByteTrail::next(std::uint64_t end, const std::string& text) {
   }
   line.ending = pcEnding(taken - line.nuls - marks - text.size(), text.size());
   return line;
+}
+
+// In a form of its writer's a line's end is told by its last bytes, so only its NULs and the
+// first 0x1A are looked for, each kind by memchr, the bytes of text and line ends passed at once.
+void ByteTrail::passWriterBytes(const char* from, const char* to, LineBytes& line) {
+  const auto find = [&](const char* at, unsigned char byte) {
+    return static_cast<const char*>(std::memchr(at, byte, static_cast<std::size_t>(to - at)));
+  };
+  for (const char* p = find(from, kNul); p != nullptr; p = find(p + 1, kNul)) ++line.nuls;
+  if (mark_) return;
+  if (const char* mark = find(from, kEndMark)) {
+    mark_ = offset_ + static_cast<std::uint64_t>(mark - from);
+  }
 }
 
 // The reader keeps every byte but NUL and 0x1A in the text, except those of the line end: CR,

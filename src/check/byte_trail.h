@@ -65,6 +65,8 @@ class ByteTrail {
   static LineEnd pcEnding(std::uint64_t endBytes, std::size_t textSize);
   // Passes a PC line of the buffer that holds no byte with a rule but its line end.
   bool passLineEnd(std::uint64_t stop, std::size_t textSize);
+  // Counts the NULs of [from, to), bytes of the buffer from offset_ on, and finds a first 0x1A.
+  void passWriterBytes(const char* from, const char* to, LineBytes& line);
   int take();  // the next byte of the file, or -1 after its last
 };
 

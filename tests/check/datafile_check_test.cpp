@@ -86,6 +86,17 @@ void expectFindings(const Case& c,
   EXPECT_EQ(exitStatus(result), c.findings.empty() ? 0 : 1);
 }
 
+// Each NUL of a line of NULs counts, in a file written on Linux too, and past the bytes the
+// trail reads at once.
+TEST(CheckLineEnds, NulsInAFileWrittenOnLinux) {
+  for (const std::size_t count : {1, 2, 70000}) {
+    const std::string run(count, '\0');
+    expectFindings({"NULs",
+                    "^\ncaf\xc3\xa9\n" + run + "\n^\n",
+                    {{3, "holds NUL bytes (" + std::to_string(count) + " in the file"}}});
+  }
+}
+
 TEST(CheckLineEnds, EachArrangementOfCrAndLf) {
   const std::vector<Case> cases = {
       {"CR LF throughout", dos({"^", "one", "^"}), {}},
