@@ -345,7 +345,8 @@ void Walk::lineRead(const std::string& text) {
   }
   // Most lines are printable ASCII alone, or else codes that each take a cell of the screen:
   // one pass tells that they hold no LF, and no letter of UTF-8 or none that the screen acts on.
-  const bool printable = isPrintableAscii(text);
+  // A UTF-8 line's letters are told by its decoding, so it needs only the pass for the cells.
+  const bool printable = !form_.utf8 && isPrintableAscii(text);
   const bool cells = printable || onlyTakesCells(text);
   const auto lineFeeds = cells || text.find(static_cast<char>(kLF)) == std::string::npos
                              ? std::ptrdiff_t{0}
