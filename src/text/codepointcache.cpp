@@ -1,22 +1,11 @@
 #include "text/codepointcache.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <string>
 
-namespace ridizudi {
+#include "text/unicodeclass.h"
 
-namespace {
-// A code point of these classes is a character on its own beside ASCII and beside any other of
-// them: the segmentation joins it to nothing without a mark, a joiner or a second regional
-// indicator, which are of other classes.
-bool standsAlone(char32_t cp) {
-  const auto boundClass = utf8proc_get_property(static_cast<utf8proc_int32_t>(cp))->boundclass;
-  return boundClass == UTF8PROC_BOUNDCLASS_OTHER ||
-         boundClass == UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC;
-}
-}  // namespace
+namespace ridizudi {
 
 CodePointCodes codePointCodes(char32_t cp, CodePage page) {
   std::string utf8;

@@ -186,12 +186,6 @@ static_assert(kLongFormRanges[0].from == 0x80 && kLongFormRanges[0].to == 0x7FF 
 
 // Character by character, for text with bytes outside well-formed UTF-8 too.
 std::size_t lengthBound(std::string_view bytes) {
-  static const auto starts = [] {
-    std::array<SequenceStart, 256> table{};
-    for (int b = 0; b < 256; ++b)
-      table[static_cast<std::size_t>(b)] = sequenceStart(static_cast<unsigned char>(b));
-    return table;
-  }();
   const ExtraLengths& extra = extraLengths();
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
@@ -213,7 +207,7 @@ std::size_t lengthBound(std::string_view bytes) {
     const unsigned char lead = p[i];
     // An ASCII byte, or a byte kept as it is: one character.
     ++length;
-    const SequenceStart& start = starts[lead];
+    const SequenceStart& start = kSequenceStarts[lead];
     if (start.length < 2 || i + start.length > n || !isWholeSequence(p + i, start)) {
       ++i;
       continue;

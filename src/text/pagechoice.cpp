@@ -1,7 +1,5 @@
 #include "text/pagechoice.h"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -61,11 +59,7 @@ bool plainPointsOf(std::string_view line, std::vector<char32_t>& points) {
       return false;
     }
     const char32_t cp = codePointOf(bytes + i, start.length);
-    const auto boundClass = utf8proc_get_property(static_cast<utf8proc_int32_t>(cp))->boundclass;
-    if (boundClass != UTF8PROC_BOUNDCLASS_OTHER &&
-        boundClass != UTF8PROC_BOUNDCLASS_EXTENDED_PICTOGRAPHIC) {
-      return false;
-    }
+    if (!standsAlone(cp)) return false;
     points.push_back(cp);
     i += start.length;
   }
